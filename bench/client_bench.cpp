@@ -64,6 +64,7 @@
 #include "droid/view/edit_text.h"
 #include "droid/view/view.h"
 #include "game/core/MainActivity.h"
+#include "game/core/main_activity_probe.h"
 #include "game/login/LoginUI.h"
 #include "game/net/local_world.h"
 #include "game/session/GameState.h"
@@ -190,7 +191,7 @@ class Client {
   // first world frame.
   void enterWorld() {
     if (inWorldSince != Clock::time_point()) return;
-    std::shared_ptr<orvek::LoginUI> ui = activity->accountUI();
+    std::shared_ptr<orvek::LoginUI> ui = orvek::MainActivityProbe::accountUI(*activity);
     ui->accountField->setText("orvek");
     ui->passwordField->setText("orvek123");
     const Clock::time_point tap = Clock::now();
@@ -211,7 +212,7 @@ class Client {
   // full again. Until that state is taken.
   void reenterWorld() {
     activity->characters();
-    std::shared_ptr<orvek::LoginUI> ui = activity->accountUI();
+    std::shared_ptr<orvek::LoginUI> ui = orvek::MainActivityProbe::accountUI(*activity);
     framesUntil("the roster again",
                 [&] { return !activity->gameBuilt && ui->mode == "characters" && !ui->busy; });
     ui->selectCharacter("c1");
@@ -388,7 +389,7 @@ class Client {
 
   void awaitSignInCard() {
     framesUntil("the sign-in card", [&] {
-      const std::shared_ptr<orvek::LoginUI>& ui = activity->loginUi;
+      const std::shared_ptr<orvek::LoginUI>& ui = orvek::MainActivityProbe::loginUi(*activity);
       return ui && ui->accountField && ui->accountField->isAttachedToWindow();
     });
     frame();  // the frame that shows it

@@ -11,6 +11,7 @@
 #include "bench/support/generated_content.h"
 #include "droid/lang/system.h"
 #include "game/core/MainActivity.h"
+#include "game/core/main_activity_probe.h"
 #include "game/features/Shops.h"
 #include "game/inventory/NativeDepot.h"
 
@@ -62,12 +63,12 @@ void BM_DepotRender200Detail(benchmark::State& state) {
   MainActivity& a = *game().activity;
   a.state().interaction = depot(200);
   a.state().depotChosen = true;
-  a.shops->depotSelected = "d3";
+  orvek::MainActivityProbe::shops(a)->depotSelected = "d3";
   for (auto _ : state) {
-    a.shops->renderShop();
+    orvek::MainActivityProbe::shops(a)->renderShop();
     droid::Looper::getMainLooper()->runDue(droid::SystemClock::uptimeMillis());
   }
-  if (a.windowKey != "depot" || a.shops->depotSelected != "d3") {
+  if (a.windowKey != "depot" || orvek::MainActivityProbe::shops(a)->depotSelected != "d3") {
     state.SkipWithError("the detail panel is not shown");
   }
 }
@@ -76,12 +77,12 @@ BENCHMARK(BM_DepotRender200Detail)->Unit(benchmark::kMillisecond);
 void BM_DepotEntries1000(benchmark::State& state) {
   MainActivity& a = *game().activity;
   const droid::JSONObject interaction = depot(1000);
-  a.shops->depotPath.clear();
-  a.shops->depotSearch = "poção 1";
+  orvek::MainActivityProbe::shops(a)->depotPath.clear();
+  orvek::MainActivityProbe::shops(a)->depotSearch = "poção 1";
   for (auto _ : state) {
     benchmark::DoNotOptimize(orvek::NativeDepot::entries(&a, interaction, false));
   }
-  a.shops->depotSearch.clear();
+  orvek::MainActivityProbe::shops(a)->depotSearch.clear();
 }
 BENCHMARK(BM_DepotEntries1000)->Unit(benchmark::kMillisecond);
 

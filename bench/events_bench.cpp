@@ -15,6 +15,7 @@
 #include "droid/lang/system.h"
 #include "game/common/Json.h"
 #include "game/core/MainActivity.h"
+#include "game/core/main_activity_probe.h"
 #include "game/support/content_store.h"
 #include "support/temp_dir.h"
 
@@ -60,7 +61,7 @@ droid::JSONObject window(long long first) {
 void BM_AcceptEventsFiveNewOfHundred(benchmark::State& state) {
   MainActivity& a = *game().activity;
   long long first = 1;
-  a.acceptEvents(window(first), true);
+  orvek::MainActivityProbe::acceptEvents(a, window(first), true);
   // The next state is made outside the timing; only the intake's own
   // allocations count.
   long long taken = 0;
@@ -70,13 +71,13 @@ void BM_AcceptEventsFiveNewOfHundred(benchmark::State& state) {
     const droid::JSONObject next = window(first);
     state.ResumeTiming();
     const long long at = allocations.load();
-    a.acceptEvents(next, false);
+    orvek::MainActivityProbe::acceptEvents(a, next, false);
     taken += allocations.load() - at;
-    benchmark::DoNotOptimize(a.takenEvents.size());
+    benchmark::DoNotOptimize(orvek::MainActivityProbe::takenEvents(a).size());
   }
   state.counters["allocs"] =
       benchmark::Counter(static_cast<double>(taken), benchmark::Counter::kAvgIterations);
-  if (a.takenEvents.count(std::to_string(first + kRows - 1)) != 1) {
+  if (orvek::MainActivityProbe::takenEvents(a).count(std::to_string(first + kRows - 1)) != 1) {
     state.SkipWithError("the newest row was not taken");
   }
 }
@@ -89,9 +90,10 @@ void BM_EventTextInfoMatchingNothing(benchmark::State& state) {
   text.resize(200);
   const droid::JSONObject row = Json::obj("id", 1, "type", "info", "text", text);
   const droid::Obj event(row);
-  if (a.eventText(event) != text) state.SkipWithError("the text did not come back unchanged");
+  if (orvek::MainActivityProbe::eventText(a, event) != text)
+    state.SkipWithError("the text did not come back unchanged");
   const long long before = allocations.load();
-  for (auto _ : state) benchmark::DoNotOptimize(a.eventText(event));
+  for (auto _ : state) benchmark::DoNotOptimize(orvek::MainActivityProbe::eventText(a, event));
   countAllocations(state, before);
 }
 BENCHMARK(BM_EventTextInfoMatchingNothing)->Unit(benchmark::kMicrosecond);

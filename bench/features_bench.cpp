@@ -21,6 +21,7 @@
 #include "droid/view/linear_layout.h"
 #include "droid/view/progress.h"
 #include "game/core/MainActivity.h"
+#include "game/core/main_activity_probe.h"
 #include "game/features/NativeArena.h"
 #include "game/features/NativeHunts.h"
 #include "game/features/NpcWindow.h"
@@ -63,7 +64,7 @@ struct Game : bench_support::StoredGame {
         droid::JSONObject(R"({"monsters": [)" + monsters + R"(], "items": [{"id": "prismatic-core",
             "icon": "/game-assets/items/prismatic-core.webp"}]})");
     activity->snapshot = droid::JSONObject(R"({"player": {}, "huntProgress": {"c0": 4}})");
-    activity->hunts->receive(
+    orvek::MainActivityProbe::hunts(*activity)->receive(
         droid::JSONObject(R"({"species": {)" + species + R"(}, "enabled": true, "limit": 3,
             "rank": "hunt.rank.novice", "active": {"c0": {"stage": 1, "offer": {"goal": 10},
             "count": 2, "token": 5}}, "claimed": {"c3": 1}})"));
@@ -76,7 +77,7 @@ Game& game() {
 }
 
 void BM_HuntsUpdateUnchanged(benchmark::State& state) {
-  NativeHunts& hunts = *game().activity->hunts;
+  NativeHunts& hunts = *orvek::MainActivityProbe::hunts(*game().activity);
   if (!hunts.tracking || !hunts.progressBar) state.SkipWithError("no tracked contract on screen");
   hunts.update();
   const long long before = allocations.load();
@@ -87,7 +88,7 @@ void BM_HuntsUpdateUnchanged(benchmark::State& state) {
 BENCHMARK(BM_HuntsUpdateUnchanged)->Unit(benchmark::kNanosecond);
 
 void BM_HuntsRenderCachedThumbnails(benchmark::State& state) {
-  NativeHunts& hunts = *game().activity->hunts;
+  NativeHunts& hunts = *orvek::MainActivityProbe::hunts(*game().activity);
   hunts.page = 0;
   hunts.render();
   const size_t cached = hunts.thumbnails.size();
@@ -106,7 +107,7 @@ BENCHMARK(BM_HuntsRenderCachedThumbnails)->Unit(benchmark::kMicrosecond);
 // The peer: the same walk of the catalogue with the same filter reads, no views.
 void BM_PeerFilterWalk(benchmark::State& state) {
   MainActivity& a = *game().activity;
-  const NativeHunts& hunts = *a.hunts;
+  const NativeHunts& hunts = *orvek::MainActivityProbe::hunts(a);
   for (auto _ : state) {
     const droid::JSONObject species = hunts.data.optJSONObject("species");
     const droid::JSONObject active = hunts.latest.optJSONObject("active");
@@ -137,7 +138,7 @@ void BM_ArenaPushedRender(benchmark::State& state) {
         "duel": {"a": "Ayla", "b": "Rival", "startsInMs": 0, "endsInMs": 60000}}})");
   }
   try {
-    a.shops->shop(pushed[0]);
+    orvek::MainActivityProbe::shops(a)->shop(pushed[0]);
   } catch (const std::exception& e) {
     state.SkipWithError(e.what());
     return;
@@ -148,7 +149,7 @@ void BM_ArenaPushedRender(benchmark::State& state) {
   }
   size_t next = 1;
   for (auto _ : state) {
-    orvek::NativeArena::pushed(*a.shops, pushed[next++ % pushed.size()]);
+    orvek::NativeArena::pushed(*orvek::MainActivityProbe::shops(a), pushed[next++ % pushed.size()]);
     if (a.windowKey != "arena") break;
     // The replaced windows go on a later looper turn, as between states.
     if (next % 64 == 0) {
@@ -177,7 +178,7 @@ void BM_BlessingsRefreshOneChange(benchmark::State& state) {
       {"id": 3, "name": "Vento", "price": 1200}]})";
   const droid::JSONObject off(offer + "false" + rest);
   const droid::JSONObject on(offer + "true" + rest);
-  a.shops->shop(off);
+  orvek::MainActivityProbe::shops(a)->shop(off);
   droid::Looper::getMainLooper()->runDue(droid::SystemClock::uptimeMillis());
   bool owned = false;
   for (auto _ : state) {

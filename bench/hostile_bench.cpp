@@ -44,6 +44,7 @@
 #include "game/chat/NativeChatPopover.h"
 #include "game/common/Json.h"
 #include "game/core/MainActivity.h"
+#include "game/core/main_activity_probe.h"
 #include "game/features/Shops.h"
 #include "game/login/LoginUI.h"
 #include "game/net/Api.h"
@@ -53,6 +54,7 @@
 #include "game/support/content_store.h"
 #include "game/windows/PlunderWindow.h"
 #include "game/world/WorldView.h"
+#include "game/world/world_view_probe.h"
 #include "render/backend.h"
 #include "support/null_backend.h"
 
@@ -77,8 +79,9 @@ struct Game {
     activity = bench_support::startActivity(std::move(setup));
     // The start-up check answers on the activity's worker (at once, with no
     // server) and shows the sign-in; the game is laid over it.
-    for (int i = 0;
-         i < 2000 && activity->updateProgress && activity->updateProgress->isIndeterminate(); ++i) {
+    for (int i = 0; i < 2000 && orvek::MainActivityProbe::updateProgress(*activity) &&
+                    orvek::MainActivityProbe::updateProgress(*activity)->isIndeterminate();
+         ++i) {
       settle();
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -239,19 +242,22 @@ droid::JSONObject monk(bool hostile) {
 
 void BM_PlainBlessingsFrame(benchmark::State& state) {
   const droid::JSONObject interaction = monk(false);
-  windowFrames(state, [&](Game& g) { g.activity->shops->shop(interaction); });
+  windowFrames(state,
+               [&](Game& g) { orvek::MainActivityProbe::shops(*g.activity)->shop(interaction); });
 }
 BENCHMARK(BM_PlainBlessingsFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_HostileBlessingsFrameSent(benchmark::State& state) {
   const droid::JSONObject interaction = decoded(monk(true));
-  windowFrames(state, [&](Game& g) { g.activity->shops->shop(interaction); });
+  windowFrames(state,
+               [&](Game& g) { orvek::MainActivityProbe::shops(*g.activity)->shop(interaction); });
 }
 BENCHMARK(BM_HostileBlessingsFrameSent)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_HostileBlessingsFrameGiven(benchmark::State& state) {
   const droid::JSONObject interaction = monk(true);
-  windowFrames(state, [&](Game& g) { g.activity->shops->shop(interaction); });
+  windowFrames(state,
+               [&](Game& g) { orvek::MainActivityProbe::shops(*g.activity)->shop(interaction); });
 }
 BENCHMARK(BM_HostileBlessingsFrameGiven)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -283,7 +289,7 @@ droid::JSONObject hunts(bool hostile) {
 
 void huntsFrames(benchmark::State& state, const droid::JSONObject& feature) {
   windowFrames(state, [&](Game& g) {
-    g.activity->feature(feature);
+    orvek::MainActivityProbe::feature(*g.activity, feature);
     if (g.activity->windowKey != "hunts") throw std::runtime_error("no hunts window");
   });
 }
@@ -333,9 +339,9 @@ void chatMinute(benchmark::State& state, bool hostile, bool sent) {
   Game& g = game();
   g.activity->snapshot = chatState(0, false, true);
   g.activity->state().gameBuilt = true;
-  g.activity->buildHud(1280, 720);
+  orvek::MainActivityProbe::buildHud(*g.activity, 1280, 720);
   g.settle();
-  if (!g.activity->hud) {
+  if (!orvek::MainActivityProbe::hud(*g.activity)) {
     state.SkipWithError("no HUD");
     return;
   }
@@ -436,7 +442,7 @@ void kindFrames(benchmark::State& state, const char* kind, bool newIds = false) 
     world->frame(backend, quads, 1280, 720, 0);
     benchmark::DoNotOptimize(quads.data());
   }
-  state.counters["tracks"] = static_cast<double>(world->tracks.size());
+  state.counters["tracks"] = static_cast<double>(orvek::WorldViewProbe::tracks(*world).size());
   droid::SystemClock::setUptimeForTesting(1000000);
 }
 void BM_WorldRowsOfAKnownKindResent(benchmark::State& state) { kindFrames(state, "monster"); }
@@ -495,7 +501,7 @@ void lobbyFrames(benchmark::State& state, bool hostile) {
   Game& g = game();
   const std::string catalog = catalogReply(hostile);
   const std::string roster = rosterReply(hostile);
-  const std::shared_ptr<orvek::LoginUI> ui = g.activity->accountUI();
+  const std::shared_ptr<orvek::LoginUI> ui = orvek::MainActivityProbe::accountUI(*g.activity);
   for (auto _ : state) {
     g.activity->setCatalog(orvek::Api::readReply(catalog));
     ui->characterList = orvek::Api::readReply(roster).getJSONArray("characters");

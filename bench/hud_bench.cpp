@@ -59,6 +59,7 @@
 #include "droid/view/view_group.h"
 #include "game/common/Json.h"
 #include "game/core/MainActivity.h"
+#include "game/core/main_activity_probe.h"
 #include "game/features/NativeTutorial.h"
 #include "game/hud/GuildHud.h"
 #include "game/hud/NativeBossBar.h"
@@ -360,8 +361,9 @@ struct Attached {
     auto& activity = *g.activity;
     // The start-up check answers on the activity's worker and sets its own
     // content; the HUD's frame comes after it.
-    for (int i = 0;
-         i < 4000 && activity.updateProgress && activity.updateProgress->isIndeterminate(); ++i) {
+    for (int i = 0; i < 4000 && orvek::MainActivityProbe::updateProgress(activity) &&
+                    orvek::MainActivityProbe::updateProgress(activity)->isIndeterminate();
+         ++i) {
       droid::Looper::getMainLooper()->runDue(droid::SystemClock::uptimeMillis());
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -464,8 +466,9 @@ struct AtWar {
   explicit AtWar(Game& g) : activity(*g.activity) {
     // The start-up check answers on the activity's worker and sets its own
     // content; the world comes after it.
-    for (int i = 0;
-         i < 4000 && activity.updateProgress && activity.updateProgress->isIndeterminate(); ++i) {
+    for (int i = 0; i < 4000 && orvek::MainActivityProbe::updateProgress(activity) &&
+                    orvek::MainActivityProbe::updateProgress(activity)->isIndeterminate();
+         ++i) {
       droid::Looper::getMainLooper()->runDue(droid::SystemClock::uptimeMillis());
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -479,10 +482,13 @@ struct AtWar {
     activity.gameBuilt = true;
     activity.contentFrame = std::make_shared<droid::FrameLayout>(&activity);
     activity.setContentView(activity.contentFrame);
-    activity.tutorialGuide = std::make_shared<orvek::NativeTutorial>(&activity);
-    activity.buildHud(1280, 720);
-    activity.tutorialGuide->connected(true);
-    overlay = activity.hud ? activity.hud->guildHud.get() : nullptr;
+    orvek::MainActivityProbe::tutorialGuide(activity) =
+        std::make_shared<orvek::NativeTutorial>(&activity);
+    orvek::MainActivityProbe::buildHud(activity, 1280, 720);
+    orvek::MainActivityProbe::tutorialGuide(activity)->connected(true);
+    overlay = orvek::MainActivityProbe::hud(activity)
+                  ? orvek::MainActivityProbe::hud(activity)->guildHud.get()
+                  : nullptr;
     if (overlay) {
       overlay->setPanels(true, true);
       overlay->bigMap = true;
@@ -497,8 +503,9 @@ struct AtWar {
     }
     if (!overlay || !overlay->war) {
       problem = "the war overlay shows no war";
-    } else if (!activity.tutorialGuide->layer ||
-               activity.tutorialGuide->layer->getParent() != activity.hud.get()) {
+    } else if (!orvek::MainActivityProbe::tutorialGuide(activity)->layer ||
+               orvek::MainActivityProbe::tutorialGuide(activity)->layer->getParent() !=
+                   orvek::MainActivityProbe::hud(activity).get()) {
       problem = "the tutorial's layer is not on the HUD";
     }
   }
@@ -566,7 +573,7 @@ BENCHMARK(BM_GuildWarAcceptUnchanged)->Unit(benchmark::kMicrosecond);
 void BM_TutorialSyncInPlace(benchmark::State& state) {
   AtWar& w = atWar();
   if (!w.problem.empty()) return state.SkipWithError(w.problem.c_str());
-  orvek::NativeTutorial& tutorial = *w.activity.tutorialGuide;
+  orvek::NativeTutorial& tutorial = *orvek::MainActivityProbe::tutorialGuide(w.activity);
   const int builds = tutorial.builds;
   AtWar::clean();
   const long long before = allocations.load();

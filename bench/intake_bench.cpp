@@ -44,6 +44,7 @@
 #include "game/audio/NativeAudio.h"
 #include "game/common/Json.h"
 #include "game/core/MainActivity.h"
+#include "game/core/main_activity_probe.h"
 #include "game/net/Protocol2.h"
 #include "game/net/Wire.h"
 #include "game/support/content_store.h"
@@ -104,17 +105,17 @@ struct Game {
     // presenter, so it only takes the states), the sound cues and the HUD.
     activity->gameBuilt = true;
     activity->contentFrame = std::make_shared<droid::FrameLayout>(activity.get());
-    activity->worldView = std::make_shared<orvek::WorldView>(activity.get(), activity->updater,
-                                                             fixture("catalog.json"),
-                                                             fixture("world.json"), activity.get());
-    activity->worldView->layout(0, 0, 1280, 720);
-    activity->contentFrame->addView(activity->worldView,
+    orvek::MainActivityProbe::worldView(*activity) = std::make_shared<orvek::WorldView>(
+        activity.get(), activity->updater, fixture("catalog.json"), fixture("world.json"),
+        activity.get());
+    orvek::MainActivityProbe::worldView(*activity)->layout(0, 0, 1280, 720);
+    activity->contentFrame->addView(orvek::MainActivityProbe::worldView(*activity),
                                     std::make_shared<droid::FrameLayout::LayoutParams>(-1, -1));
     activity->setContentView(activity->contentFrame);
     droid::AssetManager assets(ORVEK_SOURCE_DIR "/assets");
     activity->audio = std::make_shared<orvek::NativeAudio>(assets, *activity->preferences,
                                                            droid::File(activity->getFilesDir()));
-    activity->buildHud(1280, 720);
+    orvek::MainActivityProbe::buildHud(*activity, 1280, 720);
     a = crowd(false);
     b = crowd(true);
     message = Json::obj("reply", 0);
@@ -133,7 +134,7 @@ Game& game() {
 
 void handOut(benchmark::State& state, bool everyHud) {
   Game& g = game();
-  if (!g.activity->hud) {
+  if (!orvek::MainActivityProbe::hud(*g.activity)) {
     state.SkipWithError("no HUD was built");
     return;
   }
@@ -141,9 +142,9 @@ void handOut(benchmark::State& state, bool everyHud) {
   long long time = 0;
   const long long before = allocations.load();
   for (auto _ : state) {
-    if (everyHud) g.activity->lastHudUpdate = 0;
-    g.activity->handOut(flip ? g.a : g.b, g.message, droid::SystemClock::elapsedRealtime(),
-                        time += 16);
+    if (everyHud) orvek::MainActivityProbe::lastHudUpdate(*g.activity) = 0;
+    orvek::MainActivityProbe::handOut(*g.activity, flip ? g.a : g.b, g.message,
+                                      droid::SystemClock::elapsedRealtime(), time += 16);
     flip = !flip;
   }
   countAllocations(state, before);
@@ -163,7 +164,7 @@ void BM_PeerWorldViewAccept(benchmark::State& state) {
   long long time = 0;
   const long long before = allocations.load();
   for (auto _ : state) {
-    g.activity->worldView->accept(flip ? g.a : g.b, false, time += 16);
+    orvek::MainActivityProbe::worldView(*g.activity)->accept(flip ? g.a : g.b, false, time += 16);
     flip = !flip;
   }
   countAllocations(state, before);
@@ -209,7 +210,7 @@ droid::JSONObject fullCrowd() {
 
 void BM_FullStateIntake(benchmark::State& state) {
   Game& g = game();
-  if (!g.activity->hud) {
+  if (!orvek::MainActivityProbe::hud(*g.activity)) {
     state.SkipWithError("no HUD was built");
     return;
   }
@@ -233,12 +234,13 @@ void BM_FullStateIntake(benchmark::State& state) {
     copy.put("map", droid::Obj(Json::copy(Json::object(stored, "map"))));
     const droid::JSONObject snapshot = orvek::Protocol2::present(copy, statusRows);
     const long long merged = threadNanos();
-    g.activity->lastHudUpdate = 0;
-    g.activity->handOut(snapshot, message, droid::SystemClock::elapsedRealtime(), time += 16);
+    orvek::MainActivityProbe::lastHudUpdate(*g.activity) = 0;
+    orvek::MainActivityProbe::handOut(*g.activity, snapshot, message,
+                                      droid::SystemClock::elapsedRealtime(), time += 16);
     const long long handed = threadNanos();
     // The states let go of off the UI thread are gone before the next frame
     // comes, as between two states of a real connection.
-    g.activity->releases().drain();
+    orvek::MainActivityProbe::releases(*g.activity).drain();
     decode += decoded - start;
     merge += merged - decoded;
     hand += handed - merged;
@@ -255,7 +257,7 @@ BENCHMARK(BM_FullStateIntake)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_HandOutOfAMovingCrowd(benchmark::State& state) {
   Game& g = game();
-  if (!g.activity->hud) {
+  if (!orvek::MainActivityProbe::hud(*g.activity)) {
     state.SkipWithError("no HUD was built");
     return;
   }
@@ -276,15 +278,16 @@ void BM_HandOutOfAMovingCrowd(benchmark::State& state) {
     for (const droid::JSONObject& row : rows) entities.put(droid::Obj(row));
     droid::JSONObject next = Json::copy(base);
     next.put("entities", droid::Obj(entities));
-    g.activity->lastHudUpdate = 0;
+    orvek::MainActivityProbe::lastHudUpdate(*g.activity) = 0;
     const long long counted = allocations.load();
     const long long start = threadNanos();
-    g.activity->handOut(next, g.message, droid::SystemClock::elapsedRealtime(), time += 16);
+    orvek::MainActivityProbe::handOut(*g.activity, next, g.message,
+                                      droid::SystemClock::elapsedRealtime(), time += 16);
     const long long took = threadNanos() - start;
     handAllocations += allocations.load() - counted;
     hand += took;
     state.SetIterationTime(static_cast<double>(took) * 1e-9);
-    g.activity->releases().drain();
+    orvek::MainActivityProbe::releases(*g.activity).drain();
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["hand_out_ms"] = static_cast<double>(hand) * 1e-6 / n;

@@ -25,6 +25,7 @@
 #include "droid/view/view_group.h"
 #include "game/common/Json.h"
 #include "game/core/MainActivity.h"
+#include "game/core/main_activity_probe.h"
 #include "game/inventory/NativeInventory.h"
 #include "game/net/Updater.h"
 #include "game/support/content_store.h"
@@ -151,7 +152,7 @@ struct Inventory {
     activity->gameBuilt = true;
     std::vector<droid::Rect> out;
     host->render(out);
-    activity->buildHud(1280, 720);
+    orvek::MainActivityProbe::buildHud(*activity, 1280, 720);
     activity->inventory();
     window = activity->inventoryWindow;
   }

@@ -19,6 +19,7 @@
 #include "droid/data/io.h"
 #include "droid/lang/system.h"
 #include "game/core/MainActivity.h"
+#include "game/core/main_activity_probe.h"
 #include "game/hud/NativeHud.h"
 #include "game/input/GameController.h"
 #include "game/pad/PadInput.h"
@@ -58,7 +59,8 @@ struct Game {
     setup.snapshot = droid::JSONObject(R"({"player": {"x": 10, "y": 10, "floor": 7}})");
     activity = bench_support::startActivity(std::move(setup));
     activity->gameBuilt = true;
-    activity->hud = std::make_shared<orvek::NativeHud>(activity.get(), 1280, 720);
+    orvek::MainActivityProbe::hud(*activity) =
+        std::make_shared<orvek::NativeHud>(activity.get(), 1280, 720);
     activity->commands().controller->load();
     activity->onController(pad());
   }

@@ -24,6 +24,7 @@
 #include "droid/data/io.h"
 #include "droid/lang/system.h"
 #include "game/core/MainActivity.h"
+#include "game/core/main_activity_probe.h"
 #include "game/hud/NativeHud.h"
 #include "game/input/GameController.h"
 #include "game/pad/centre/PadCenter.h"
@@ -68,7 +69,8 @@ struct Game {
     activity->gameBuilt = true;
     // The state's clock, as a received snapshot sets it.
     activity->snapshotReceivedAt = droid::SystemClock::elapsedRealtime();
-    activity->hud = std::make_shared<orvek::NativeHud>(activity.get(), 1280, 720);
+    orvek::MainActivityProbe::hud(*activity) =
+        std::make_shared<orvek::NativeHud>(activity.get(), 1280, 720);
     activity->commands().controller->load();
     activity->onController(bench_support::benchPad());
     activity->openGamepad();

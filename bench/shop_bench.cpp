@@ -15,6 +15,7 @@
 #include "droid/content/looper.h"
 #include "droid/lang/system.h"
 #include "game/core/MainActivity.h"
+#include "game/core/main_activity_probe.h"
 #include "game/features/Shops.h"
 #include "game/trade/ShopWindow.h"
 
@@ -50,7 +51,7 @@ struct Game : bench_support::StoredGame {
     interaction = droid::JSONObject(R"({"entityId": "npc-mercador", "role": "seller",
         "name": "Merchant", "shop": [)" +
                                     offers + "]}");
-    activity->shops->shop(interaction);
+    orvek::MainActivityProbe::shops(*activity)->shop(interaction);
   }
 
   droid::JSONObject catalog{nullptr};
@@ -65,7 +66,7 @@ Game& game() {
 void BM_DealerRender500(benchmark::State& state) {
   MainActivity& a = *game().activity;
   for (auto _ : state) {
-    a.shops->renderShop();
+    orvek::MainActivityProbe::shops(a)->renderShop();
     droid::Looper::getMainLooper()->runDue(droid::SystemClock::uptimeMillis());
   }
   if (a.windowKey != "shop") state.SkipWithError("the shop is not open");
@@ -74,15 +75,15 @@ BENCHMARK(BM_DealerRender500)->Unit(benchmark::kMillisecond);
 
 void BM_DetailRender500(benchmark::State& state) {
   MainActivity& a = *game().activity;
-  a.shops->shopSelected = "it3";
+  orvek::MainActivityProbe::shops(a)->shopSelected = "it3";
   for (auto _ : state) {
-    a.shops->renderShop();
+    orvek::MainActivityProbe::shops(a)->renderShop();
     droid::Looper::getMainLooper()->runDue(droid::SystemClock::uptimeMillis());
   }
-  if (a.windowKey != "shop" || a.shops->shopSelected != "it3") {
+  if (a.windowKey != "shop" || orvek::MainActivityProbe::shops(a)->shopSelected != "it3") {
     state.SkipWithError("the detail is not shown");
   }
-  a.shops->shopSelected.clear();
+  orvek::MainActivityProbe::shops(a)->shopSelected.clear();
 }
 BENCHMARK(BM_DetailRender500)->Unit(benchmark::kMillisecond);
 
@@ -101,23 +102,24 @@ void BM_BulkRender50Marked(benchmark::State& state) {
       droid::JSONObject(R"({"player": {"gold": 123456, "inventory": [)" + inventory + "]}}");
   droid::JSONObject selling(g.interaction.toString());
   selling.put("sellItems", droid::JSONArray("[" + sales + "]"));
-  a.shops->shop(selling);
-  a.shops->shopSelling = true;
-  a.shops->shopBulk = true;
-  a.shops->shopMarks.clear();
-  for (int i = 0; i < 50; ++i) a.shops->shopMarks.push_back("inv" + std::to_string(i));
+  orvek::MainActivityProbe::shops(a)->shop(selling);
+  orvek::MainActivityProbe::shops(a)->shopSelling = true;
+  orvek::MainActivityProbe::shops(a)->shopBulk = true;
+  orvek::MainActivityProbe::shops(a)->shopMarks.clear();
+  for (int i = 0; i < 50; ++i)
+    orvek::MainActivityProbe::shops(a)->shopMarks.push_back("inv" + std::to_string(i));
   for (auto _ : state) {
-    a.shops->renderShop();
+    orvek::MainActivityProbe::shops(a)->renderShop();
     droid::Looper::getMainLooper()->runDue(droid::SystemClock::uptimeMillis());
   }
-  if (a.windowKey != "shop" || a.shops->shopMarks.size() != 50) {
+  if (a.windowKey != "shop" || orvek::MainActivityProbe::shops(a)->shopMarks.size() != 50) {
     state.SkipWithError("the marked rows are not shown");
   }
   a.snapshot = before;
-  a.shops->shopSelling = false;
-  a.shops->shopBulk = false;
-  a.shops->shopMarks.clear();
-  a.shops->shop(g.interaction);
+  orvek::MainActivityProbe::shops(a)->shopSelling = false;
+  orvek::MainActivityProbe::shops(a)->shopBulk = false;
+  orvek::MainActivityProbe::shops(a)->shopMarks.clear();
+  orvek::MainActivityProbe::shops(a)->shop(g.interaction);
 }
 BENCHMARK(BM_BulkRender50Marked)->Unit(benchmark::kMillisecond);
 

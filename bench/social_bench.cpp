@@ -28,6 +28,7 @@
 #include "droid/view/view_group.h"
 #include "game/chat/NativeChatPopover.h"
 #include "game/core/MainActivity.h"
+#include "game/core/main_activity_probe.h"
 #include "game/hud/NativeBattleList.h"
 #include "game/session/NativeHudGeometry.h"
 #include "game/social/BroadcastBanner.h"
@@ -149,7 +150,7 @@ struct Chat {
     activity->account = "orvek";
     activity->characterId = "c1";
     activity->gameBuilt = true;
-    activity->buildHud(1280, 720);
+    orvek::MainActivityProbe::buildHud(*activity, 1280, 720);
     social = droid::JSONObject(R"({"selfId": "c1/c1", "epoch": "7"})");
     messages = droid::JSONArray();
     for (int i = 0; i < 200; ++i) messages.put(message(i));

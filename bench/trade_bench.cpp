@@ -18,6 +18,7 @@
 #include "droid/view/view_group.h"
 #include "game/common/Json.h"
 #include "game/core/MainActivity.h"
+#include "game/core/main_activity_probe.h"
 #include "game/support/content_store.h"
 #include "game/trade/NativeTrade.h"
 #include "support/temp_dir.h"
@@ -42,7 +43,8 @@ struct Game {
     // The start-up check sets the content once it answers (at once without
     // a server): the trade opens after it, so that nothing replaces it.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while ((activity->updateProgress && activity->updateProgress->isIndeterminate()) &&
+    while ((orvek::MainActivityProbe::updateProgress(*activity) &&
+            orvek::MainActivityProbe::updateProgress(*activity)->isIndeterminate()) &&
            std::chrono::steady_clock::now() < deadline) {
       droid::Looper::getMainLooper()->runDue(droid::SystemClock::uptimeMillis());
       std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -32,6 +32,7 @@
 #include "game/world/NativeNameRenderer.h"
 #include "game/world/Terrain.h"
 #include "game/world/WorldView.h"
+#include "game/world/world_view_probe.h"
 #include "render/opengl.h"
 #include "support/terrain_writer.h"
 
@@ -205,7 +206,7 @@ void steadyFrames(benchmark::State& state, int titled) {
       [](benchmark::State& s, orvek::WorldView& world, render::Backend& backend,
          std::vector<float>& quads) {
         timedFrames(s, world, backend, quads);
-        s.counters["tracks"] = static_cast<double>(world.tracks.size());
+        s.counters["tracks"] = static_cast<double>(orvek::WorldViewProbe::tracks(world).size());
         s.counters["labels"] = static_cast<double>(world.labels.size());
         s.counters["quads"] = static_cast<double>(quads.size() / orvek::WorldView::kFloats);
       },
@@ -229,7 +230,7 @@ void BM_WorldFrameWithFarCrowd(benchmark::State& state) {
     std::vector<float> quads = settle(world, backend, withFar(crowd(0)), kCrowdSheets);
     world.accept(withFar(crowd(1)), false, 1000010);
     timedFrames(state, world, backend, quads);
-    state.counters["tracks"] = static_cast<double>(world.tracks.size());
+    state.counters["tracks"] = static_cast<double>(orvek::WorldViewProbe::tracks(world).size());
     state.counters["labels"] = static_cast<double>(world.labels.size());
   });
 }
@@ -300,19 +301,19 @@ void BM_WorldOverheadLabels(benchmark::State& state) {
                         1000010);
     orvek::NativeNameRenderer& names = *world.nameRenderer;
     const auto table = world.displayNames();
-    world.quadCount = 0;
+    orvek::WorldViewProbe::quadCount(world) = 0;
     names.draw(labels, *table, world.speech, 1000500, true);
     const unsigned long long glyphs = names.glyphsMade, runs = names.runsMade;
     const long long before = allocations.load();
     long long t = 1000500;
     for (auto _ : s) {
       t = 1000500 + (t - 1000499) % 3000;  // the bubbles stay up
-      world.quadCount = 0;
+      orvek::WorldViewProbe::quadCount(world) = 0;
       names.draw(labels, *table, world.speech, t, true);
-      benchmark::DoNotOptimize(world.quads.data());
+      benchmark::DoNotOptimize(orvek::WorldViewProbe::quads(world).data());
     }
     countAllocations(s, before);
-    s.counters["quads"] = world.quadCount;
+    s.counters["quads"] = orvek::WorldViewProbe::quadCount(world);
     if (names.glyphsMade != glyphs || names.runsMade != runs)
       s.SkipWithError("a steady frame shaped or rasterised text");
   });

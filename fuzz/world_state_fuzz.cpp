@@ -31,6 +31,7 @@
 #include "droid/view/view_host.h"
 #include "game/common/Json.h"
 #include "game/core/MainActivity.h"
+#include "game/core/main_activity_probe.h"
 #include "game/features/NativeArena.h"
 #include "game/features/NativeGenesis.h"
 #include "game/features/Shops.h"
@@ -90,8 +91,9 @@ struct World {
     activity->performResume();
     // The start-up check answers on the activity's worker (at once, with no
     // server) and shows the sign-in; the game is built over it.
-    for (int i = 0;
-         i < 2000 && activity->updateProgress && activity->updateProgress->isIndeterminate(); ++i) {
+    for (int i = 0; i < 2000 && orvek::MainActivityProbe::updateProgress(*activity) &&
+                    orvek::MainActivityProbe::updateProgress(*activity)->isIndeterminate();
+         ++i) {
       drain();
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -106,17 +108,20 @@ struct World {
   // state the game refuses has ended it.
   void enter() {
     activity->snapshot = first;
-    if (!activity->buildGame()) fail("the game was not built");
-    activity->worldView->accept(first);
+    if (!orvek::MainActivityProbe::buildGame(*activity)) fail("the game was not built");
+    orvek::MainActivityProbe::worldView(*activity)->accept(first);
     for (int i = 0; i < 4; ++i) {
       frame();
       drain();
     }
-    if (!activity->hud) fail("no HUD");
-    if (!activity->worldView->isAttachedToWindow()) fail("the world view is not shown");
-    const unsigned long long drawn = activity->worldView->renderCount;
-    activity->worldView->frame(backend, quads, 1280, 720, droid::SystemClock::uptimeMillis());
-    if (activity->worldView->renderCount == drawn) fail("the world view does not draw");
+    if (!orvek::MainActivityProbe::hud(*activity)) fail("no HUD");
+    if (!orvek::MainActivityProbe::worldView(*activity)->isAttachedToWindow())
+      fail("the world view is not shown");
+    const unsigned long long drawn = orvek::MainActivityProbe::worldView(*activity)->renderCount;
+    orvek::MainActivityProbe::worldView(*activity)->frame(backend, quads, 1280, 720,
+                                                          droid::SystemClock::uptimeMillis());
+    if (orvek::MainActivityProbe::worldView(*activity)->renderCount == drawn)
+      fail("the world view does not draw");
   }
 
   [[noreturn]] static void fail(const char* what) {
@@ -179,7 +184,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The state as the connection hands it over: the message is its own
   // snapshot, as a full state is.
   guarded([&] { message = World::resolved(message); });
-  guarded([&] { a.handOut(message, message, 0, 0); });
+  guarded([&] { orvek::MainActivityProbe::handOut(a, message, message, 0, 0); });
   w.drain();
 
   // One window a turn, fed the same object.
@@ -189,16 +194,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       [&] { a.team(); },
       [&] { orvek::NativeVip::open(&a); },
       [&] { a.events(); },
-      [&] { a.feature(message); },
+      [&] { orvek::MainActivityProbe::feature(a, message); },
       [&] { orvek::PlunderWindow::open(&a, object(message, "layout")); },
-      [&] { a.feature(orvek::Json::obj("view", "ranking", "data", object(message, "data"))); },
-      [&] { a.genesis->genesisWindow(object(message, "genesis")); },
-      [&] { a.shops->shop(object(message, "interaction")); },
+      [&] {
+        orvek::MainActivityProbe::feature(
+            a, orvek::Json::obj("view", "ranking", "data", object(message, "data")));
+      },
+      [&] { orvek::MainActivityProbe::genesis(a)->genesisWindow(object(message, "genesis")); },
+      [&] { orvek::MainActivityProbe::shops(a)->shop(object(message, "interaction")); },
       [&] {
         JSONObject bank = orvek::Json::copy(object(message, "interaction"));
         bank.put("role", "bank");
         a.state().depotChosen = true;
-        a.shops->shop(bank);
+        orvek::MainActivityProbe::shops(a)->shop(bank);
       },
       [&] { orvek::NativeArena::render(&a, object(message, "interaction")); },
       [&] {
@@ -219,17 +227,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   w.drain();
 
   // The world view's own intake and a frame of it.
-  if (a.worldView) {
-    guarded([&] { a.worldView->accept(message); });
+  if (orvek::MainActivityProbe::worldView(a)) {
+    guarded([&] { orvek::MainActivityProbe::worldView(a)->accept(message); });
     w.quads.clear();
     guarded([&] {
-      a.worldView->frame(w.backend, w.quads, 1280, 720, droid::SystemClock::uptimeMillis());
+      orvek::MainActivityProbe::worldView(a)->frame(w.backend, w.quads, 1280, 720,
+                                                    droid::SystemClock::uptimeMillis());
     });
   }
   droid::SystemClock::advanceUptimeForTesting(50);
   w.drain();
   // A state the game refused ended it (the player is back at the roster):
   // the next input finds the world again.
-  if (!a.gameBuilt || !a.worldView) w.enter();
+  if (!a.gameBuilt || !orvek::MainActivityProbe::worldView(a)) w.enter();
   return 0;
 }

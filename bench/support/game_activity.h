@@ -19,6 +19,7 @@
 #include "droid/lang/system.h"
 #include "droid/view/progress.h"
 #include "game/core/MainActivity.h"
+#include "game/core/main_activity_probe.h"
 #include "game/support/content_store.h"
 #include "support/temp_dir.h"
 
@@ -83,7 +84,8 @@ struct StoredGame {
   // server): a window opened after it is not closed by it.
   void awaitContent() {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (activity->updateProgress && activity->updateProgress->isIndeterminate() &&
+    while (orvek::MainActivityProbe::updateProgress(*activity) &&
+           orvek::MainActivityProbe::updateProgress(*activity)->isIndeterminate() &&
            std::chrono::steady_clock::now() < deadline) {
       droid::Looper::getMainLooper()->runDue(droid::SystemClock::uptimeMillis());
       std::this_thread::sleep_for(std::chrono::milliseconds(5));

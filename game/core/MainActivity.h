@@ -150,17 +150,6 @@ class MainActivity : public CommandContext,
   // The signed-in account id under "resumeAccount", when there is one.
   void onSaveInstanceState(droid::Bundle& outState) override;
 
-  // --- Start-up road -----------------------------------------------------------------
-
-  // Shows the update screen and queues the content check on `loader`. UI thread.
-  void launchUpdate();
-  // The updater's progress (any thread): moves the bar and the status line.
-  void updateDownloadProgress(const std::string& name, long long done, long long total);
-  // The text of a failed check. UI thread.
-  std::string updateError(std::exception_ptr failure);
-  // The sign-in interface, made on first use.
-  std::shared_ptr<LoginUI> accountUI();
-
   // --- Session resume record ---------------------------------------------------------
 
   // The preferences file "gameResume".
@@ -171,11 +160,6 @@ class MainActivity : public CommandContext,
 
   // --- The services of the session ---------------------------------------------------
 
-  // The activity as it is shared (the host holds it so).
-  std::shared_ptr<MainActivity> sharedActivity() {
-    return std::static_pointer_cast<MainActivity>(shared_from_this());
-  }
-
   GameState& state() override { return *this; }
   Notices& notices() override { return *this; }
   WindowShell& windows() override { return *this; }
@@ -185,21 +169,11 @@ class MainActivity : public CommandContext,
   // the activity's own instance, made on first use from the catalogue's
   // "characters" over the updater. UI thread.
   std::shared_ptr<CharacterArt> characterArt() override;
-  // The character sheet's wording in the player's language: a new Words
-  // over the translation service that refers to the activity without
-  // owning it (it throws once the activity is gone).
-  std::shared_ptr<CharacterSheet::Words> sheetWords();
-  // The label of a primary attribute by its code or key, in these words;
-  // fails as CharacterSheet::attribute does.
-  std::string attributeLabel(const std::string& name);
   // Opens the attribute board on the player of the moment, replacing the
   // open window; a failure of the data propagates and opens nothing.
   void attributes() override;
   void communityCards(bool interactive) override;
   void menu() override;
-  // The texts of malformed origin titles already recorded by the hand-out
-  // (at most 16 are remembered).
-  std::unordered_set<std::string> originTitleFailures;
 
   // --- Windows, notices and the feedback line ----------------------------------------
 
@@ -217,19 +191,9 @@ class MainActivity : public CommandContext,
   void raiseNotice() override;
   void reflowOverHud(const NativeHudGeometry& geometry, bool targetShown,
                      const std::optional<NativeHudGeometry::Bounds>& bossBar) override;
-  // What the notices stand over: the content frame and the HUD, in the
-  // world only.
-  std::optional<Notifier::Hud> overHud() const;
   void queueFeedback(const std::string& text, bool error, bool force,
                      droid::JSONObject payload) override;
   using Notices::queueFeedback;
-  // queueFeedback, for news too.
-  void offerFeedback(const std::string& text, bool error, bool force, droid::JSONObject payload,
-                     bool news);
-  // showToast, for news too.
-  void showNotice(const std::string& text, bool error, droid::JSONObject payload, bool news);
-  // Shows what the queue says is current and schedules the next call.
-  void showNextFeedback();
   void clearFeedback() override;
   void changeLanguage(const std::string& code) override;
 
@@ -241,14 +205,8 @@ class MainActivity : public CommandContext,
   // connection's first full state ready: kStateRowBytes for each row of this
   // one (see droid::readyJsonMemory).
   void begin(droid::JSONObject first) override;
-  // What a row of the game state takes of the JSON memory once decoded, with
-  // room: the crowd's rows (look, pet, origin title) take about 2.3 KiB.
-  static constexpr std::size_t kStateRowBytes = 3 * 1024;
   // Starts the character again from "/api/game/start" (the board's retry).
   void enterCharacter(const std::string& id) override;
-  // Builds the sound player, the world view, the HUD and the content frame;
-  // false when a failure was already reported.
-  bool buildGame();
   // Tears the game down; every missing object is skipped.
   void stopWorld() override;
   // Leaves the world for the character roster.
@@ -263,89 +221,19 @@ class MainActivity : public CommandContext,
   void error(std::exception_ptr failure) override;
   void latency() override;
   void disconnected(GameSocket* which) override;
-  // The failure that ended the current connection, as `error` reported it;
-  // the character list shows it once the world is left (UI thread).
-  std::exception_ptr connectionEnd;
 
   // --- State hand-out and the HUD (UI thread) ----------------------------------------
 
-  // One state message, in the fixed order of its steps; each step is its own
-  // failure boundary. Dropped outside the world. The receipt times are the
-  // elapsed-realtime and high-resolution milliseconds taken on arrival.
-  // `welcome` adds to the frame's own: a welcome of a frame replaced before
-  // it was taken.
-  void handOut(droid::JSONObject snapshot, droid::JSONObject message, int64_t receivedAt,
-               int64_t receivedMs, bool welcome = false);
-  // The names of the hand-out's steps, in the order they run.
-  static std::vector<std::string> handOutSteps();
-  // Where the hand-out lets go of the states it is done with.
-  ReleaseThread& releases() { return *releases_; }
   // Refreshes the HUD from the snapshot (without the hand-out's throttle).
   void updateHud() override;
-  // The open skills window's training page brought up to the snapshot; a
-  // failure is recorded once per page and text, and the HUD update goes on.
-  void refreshTraining();
-  struct TrainingFailures {
-    std::weak_ptr<NativeTrainingSkills> page;
-    std::set<std::string> texts;
-  } trainingFailures;
-  // The player is dead outside a guild war and the death window is not open.
-  bool deathDue() const;
-  // Routes a state message's "feature" member to its window (game/windows'
-  // FeatureRouting); what a target throws passes to the caller.
-  void feature(const droid::JSONObject& message);
-
-  // Where a state message's non-player-character interaction goes: to the
-  // shops when it answers the player's own "interact" or a service window
-  // shows; else, while the arena window shows, the state's own interaction
-  // goes to the arena.
-  enum class InteractionRoute { None, Shop, Arena };
-  InteractionRoute interactionRoute(const droid::JSONObject& message, bool replyMatched) const;
-
-  // Pieces of the hand-out. What its steps share:
-  struct HandOut;
-  // Takes the oldest waiting state and hands it out (a replaced one runs
-  // only the steps that answer its frame).
-  void deliverState();
-  void runSteps(HandOut& h, bool thin);
-  // Releases the held movement input (keys, direction, moving).
-  void releaseMovement();
-  // A reply's "error": the "fail" cue and the worded text as an error feedback.
-  void actionError(const droid::JSONObject& message);
-  // Takes both callbacks of the message's "reply" out and runs the one it calls for.
-  void runReply(const droid::JSONObject& message);
-  // The state's new events: a notice (with its item receipt) for an event
-  // with feedback, the banner for a broadcast. The first state and every
-  // welcome only take note of what is there.
-  void acceptEvents(const droid::JSONObject& snapshot, bool welcome);
-  // The effects of one new event: its cue and notice when it carries
-  // feedback, the banner for a broadcast.
-  void acceptEvent(const droid::JSONObject& row);
-  // The player's text of one event (EventText), a missing key logged once.
-  std::string eventText(const droid::Obj& event);
-  // The same for a list: a malformed row reads as the server sent it.
-  std::string eventLine(const droid::Obj& event);
   // The events log: the events of the latest snapshot as the notices said them.
   void events() override;
-  // One page of the events log over the rows it opened with, the pages
-  // starting at `starts` (the last the end of the rows).
-  void eventsPage(const droid::JSONArray& rows, const std::vector<int>& starts, int page);
-  // The view of an events log row.
-  std::shared_ptr<droid::TextView> eventRow(const droid::JSONArray& rows, int i);
   // The real-money shop (the game menu, a server window's "shop" press and
   // a paid claim).
   void merchants() override;
-  // The connection went up or down: the indicator; when down, the waiting
-  // error callbacks in sequence order and the movement input released.
-  void connectionChanged(bool connected);
 
-  // --- HUD building and window reflow (UI thread) ------------------------------------
+  // --- Window reflow (UI thread) -----------------------------------------------------
 
-  // Keeps the HUD in step with the frame's size: the first build on the next
-  // loop turn, then one build per size that stays after a burst of layouts.
-  void watchHud(const std::shared_ptr<droid::FrameLayout>& frame);
-  // A new HUD for the content size, in the world only.
-  virtual void buildHud(int width, int height);
   // A HUD rebuild after the next layout pass, then window `key` rendered
   // again when it is still the open one.
   void requestWindowReflow(const std::string& key) override;
@@ -363,7 +251,7 @@ class MainActivity : public CommandContext,
   // --- The money rules of reference windows' money rows (MainActivityItemCard.cpp) ---
   std::vector<long long> moneyCoins(long long amount) override;
 
-  // --- The item card's host (MainItemCard.cpp) -------------------------------------
+  // --- The item card's host (MainItemCard.cpp) ---------------------------------------
   droid::FrameLayout* cardRoot() override;
   long long cardUnitPrice(const droid::JSONObject& entry, bool sell) override;
   std::vector<long long> cardCoins(long long amount) override;
@@ -423,13 +311,6 @@ class MainActivity : public CommandContext,
   std::shared_ptr<CartoonSkin> cartoon() override;
   std::shared_ptr<droid::TextView> words(const std::string& text, float size, int color) override;
   std::shared_ptr<droid::EditText> input(const std::string& hint, bool password) override;
-  // The still portrait of a creature or character definition (game/features'
-  // Portrait); the number has no effect.
-  std::shared_ptr<droid::ImageView> portrait(const droid::JSONObject& definition, int unused);
-  // The battle list's portrait of a monster or NPC: the bitmap of the
-  // portrait of the world view's definition of it; none without a world
-  // view. A missing definition or an unreadable sheet throws.
-  std::shared_ptr<droid::Bitmap> actorPortrait(const droid::JSONObject& entity);
   // The skills command: the skills book on its training tab.
   void skills() override;
   // The settings window on the tab last opened.
@@ -450,6 +331,151 @@ class MainActivity : public CommandContext,
   Shops& shopState() override { return *shops; }
   NativeHud* inventoryHud() override { return hud.get(); }
   void sound(const std::string& name) override;
+
+ protected:
+  // A new HUD for the content size, in the world only.
+  virtual void buildHud(int width, int height);
+
+ private:
+  // Calls and records of the game's own sources (game/core); tests reach them
+  // through MainActivityProbe.
+  friend struct MainActivityProbe;
+
+  // --- Start-up road -----------------------------------------------------------------
+
+  // Shows the update screen and queues the content check on `loader`. UI thread.
+  void launchUpdate();
+  // The updater's progress (any thread): moves the bar and the status line.
+  void updateDownloadProgress(const std::string& name, long long done, long long total);
+  // The text of a failed check. UI thread.
+  std::string updateError(std::exception_ptr failure);
+  // The sign-in interface, made on first use.
+  std::shared_ptr<LoginUI> accountUI();
+
+  // --- The services of the session ---------------------------------------------------
+
+  // The activity as it is shared (the host holds it so).
+  std::shared_ptr<MainActivity> sharedActivity() {
+    return std::static_pointer_cast<MainActivity>(shared_from_this());
+  }
+  // The character sheet's wording in the player's language: a new Words
+  // over the translation service that refers to the activity without
+  // owning it (it throws once the activity is gone).
+  std::shared_ptr<CharacterSheet::Words> sheetWords();
+  // The label of a primary attribute by its code or key, in these words;
+  // fails as CharacterSheet::attribute does.
+  std::string attributeLabel(const std::string& name);
+  // The texts of malformed origin titles already recorded by the hand-out
+  // (at most 16 are remembered).
+  std::unordered_set<std::string> originTitleFailures;
+
+  // --- Notices and the feedback line -------------------------------------------------
+
+  // What the notices stand over: the content frame and the HUD, in the
+  // world only.
+  std::optional<Notifier::Hud> overHud() const;
+  // queueFeedback, for news too.
+  void offerFeedback(const std::string& text, bool error, bool force, droid::JSONObject payload,
+                     bool news);
+  // showToast, for news too.
+  void showNotice(const std::string& text, bool error, droid::JSONObject payload, bool news);
+  // Shows what the queue says is current and schedules the next call.
+  void showNextFeedback();
+
+  // --- Entering the world ------------------------------------------------------------
+
+  // What a row of the game state takes of the JSON memory once decoded, with
+  // room: the crowd's rows (look, pet, origin title) take about 2.3 KiB.
+  static constexpr std::size_t kStateRowBytes = 3 * 1024;
+  // Builds the sound player, the world view, the HUD and the content frame;
+  // false when a failure was already reported.
+  bool buildGame();
+  // The failure that ended the current connection, as `error` reported it;
+  // the character list shows it once the world is left (UI thread).
+  std::exception_ptr connectionEnd;
+
+  // --- State hand-out and the HUD (UI thread) ----------------------------------------
+
+  // One state message, in the fixed order of its steps; each step is its own
+  // failure boundary. Dropped outside the world. The receipt times are the
+  // elapsed-realtime and high-resolution milliseconds taken on arrival.
+  // `welcome` adds to the frame's own: a welcome of a frame replaced before
+  // it was taken.
+  void handOut(droid::JSONObject snapshot, droid::JSONObject message, int64_t receivedAt,
+               int64_t receivedMs, bool welcome = false);
+  // The names of the hand-out's steps, in the order they run.
+  static std::vector<std::string> handOutSteps();
+  // Where the hand-out lets go of the states it is done with.
+  ReleaseThread& releases() { return *releases_; }
+  // The open skills window's training page brought up to the snapshot; a
+  // failure is recorded once per page and text, and the HUD update goes on.
+  void refreshTraining();
+  struct TrainingFailures {
+    std::weak_ptr<NativeTrainingSkills> page;
+    std::set<std::string> texts;
+  } trainingFailures;
+  // The player is dead outside a guild war and the death window is not open.
+  bool deathDue() const;
+  // Routes a state message's "feature" member to its window (game/windows'
+  // FeatureRouting); what a target throws passes to the caller.
+  void feature(const droid::JSONObject& message);
+
+  // Where a state message's non-player-character interaction goes: to the
+  // shops when it answers the player's own "interact" or a service window
+  // shows; else, while the arena window shows, the state's own interaction
+  // goes to the arena.
+  enum class InteractionRoute { None, Shop, Arena };
+  InteractionRoute interactionRoute(const droid::JSONObject& message, bool replyMatched) const;
+
+  // Pieces of the hand-out. What its steps share, and the steps in their
+  // order (MainActivityIntake.cpp):
+  struct HandOut;
+  struct Steps;
+  // Takes the oldest waiting state and hands it out (a replaced one runs
+  // only the steps that answer its frame).
+  void deliverState();
+  void runSteps(HandOut& h, bool thin);
+  // Releases the held movement input (keys, direction, moving).
+  void releaseMovement();
+  // A reply's "error": the "fail" cue and the worded text as an error feedback.
+  void actionError(const droid::JSONObject& message);
+  // Takes both callbacks of the message's "reply" out and runs the one it calls for.
+  void runReply(const droid::JSONObject& message);
+  // The state's new events: a notice (with its item receipt) for an event
+  // with feedback, the banner for a broadcast. The first state and every
+  // welcome only take note of what is there.
+  void acceptEvents(const droid::JSONObject& snapshot, bool welcome);
+  // The effects of one new event: its cue and notice when it carries
+  // feedback, the banner for a broadcast.
+  void acceptEvent(const droid::JSONObject& row);
+  // The player's text of one event (EventText), a missing key logged once.
+  std::string eventText(const droid::Obj& event);
+  // The same for a list: a malformed row reads as the server sent it.
+  std::string eventLine(const droid::Obj& event);
+  // One page of the events log over the rows it opened with, the pages
+  // starting at `starts` (the last the end of the rows).
+  void eventsPage(const droid::JSONArray& rows, const std::vector<int>& starts, int page);
+  // The view of an events log row.
+  std::shared_ptr<droid::TextView> eventRow(const droid::JSONArray& rows, int i);
+  // The connection went up or down: the indicator; when down, the waiting
+  // error callbacks in sequence order and the movement input released.
+  void connectionChanged(bool connected);
+
+  // The chat's unread counter and the HUD's badge back to none.
+  void clearUnread();
+
+  // --- HUD building (UI thread) ------------------------------------------------------
+
+  // Keeps the HUD in step with the frame's size: the first build on the next
+  // loop turn, then one build per size that stays after a burst of layouts.
+  void watchHud(const std::shared_ptr<droid::FrameLayout>& frame);
+  // The still portrait of a creature or character definition (game/features'
+  // Portrait); the number has no effect.
+  std::shared_ptr<droid::ImageView> portrait(const droid::JSONObject& definition, int unused);
+  // The battle list's portrait of a monster or NPC: the bitmap of the
+  // portrait of the world view's definition of it; none without a world
+  // view. A missing definition or an unreadable sheet throws.
+  std::shared_ptr<droid::Bitmap> actorPortrait(const droid::JSONObject& entity);
 
   // --- Fields ------------------------------------------------------------------------
 
@@ -479,7 +505,6 @@ class MainActivity : public CommandContext,
   droid::Runnable stateTaker;
   // In the foreground. (It hides the framework's own flag.)
   bool resumed = false;
-  int32_t rankingPage = 0;
   // The ranking board's section within one server page; the feature
   // routing starts it again at 0 unless the ranking window is open.
   int32_t rankingSection = 0;
@@ -527,7 +552,6 @@ class MainActivity : public CommandContext,
   };
   TickFigures tickFigures() const;
 
- private:
   void runTick();
   void installFailureSink();
   // The world entry after the world document arrived: the first state's

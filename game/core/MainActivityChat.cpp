@@ -8,14 +8,10 @@
 
 namespace orvek {
 
-namespace {
-
-void clearUnread(MainActivity& activity) {
-  activity.chatUnread->clear();
-  if (activity.hud) activity.hud->setChatUnread(0);
+void MainActivity::clearUnread() {
+  chatUnread->clear();
+  if (hud) hud->setChatUnread(0);
 }
-
-}  // namespace
 
 // On the desktop a chat opened by a press (the HUD's button, a target
 // card, a friend, the battle list) takes the keyboard at once, as Enter's
@@ -24,13 +20,13 @@ void clearUnread(MainActivity& activity) {
 void MainActivity::chat() {
   NativeChatPopover::toggle(this);
   if (!NativeChatPopover::isOpen(this)) return;
-  clearUnread(*this);
+  clearUnread();
   NativeChatPopover::focusFromKeyboard(this, false);
 }
 
 void MainActivity::privateChat(const std::string& key) {
   NativeChatPopover::openPrivate(this, key);
-  clearUnread(*this);
+  clearUnread();
   NativeChatPopover::focusFromKeyboard(this, false);
 }
 

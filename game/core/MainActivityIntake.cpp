@@ -95,8 +95,6 @@ struct MainActivity::HandOut {
 
 namespace {
 
-using Step = void (*)(MainActivity&, MainActivity::HandOut&);
-
 // The guild war a player takes part in, empty when none.
 std::string warId(const droid::JSONObject& player) {
   const droid::JSONObject gvg = player ? player.optJSONObject("gvg") : droid::JSONObject(nullptr);
@@ -110,16 +108,24 @@ void closeWarWindow(MainActivity& a) {
   }
 }
 
-struct NamedStep {
-  const char* name;
-  Step run;
-  // Runs for a frame whose snapshot a later one replaced before the UI
-  // thread took it: the steps that answer the frame itself.
-  bool thin = false;
+}  // namespace
+
+// The hand-out's steps; a class of the activity's own, so that each step
+// reaches what the activity keeps for itself.
+struct MainActivity::Steps {
+  using Step = void (*)(MainActivity&, HandOut&);
+  struct NamedStep {
+    const char* name;
+    Step run;
+    // Runs for a frame whose snapshot a later one replaced before the UI
+    // thread took it: the steps that answer the frame itself.
+    bool thin = false;
+  };
+  static const std::array<NamedStep, 26> kSteps;
 };
 
 // The steps in their order.
-const std::array<NamedStep, 26> kSteps = {{
+const std::array<MainActivity::Steps::NamedStep, 26> MainActivity::Steps::kSteps = {{
     {"movement release",
      [](MainActivity& a, MainActivity::HandOut& h) {
        const bool floorChanged =
@@ -295,12 +301,10 @@ const std::array<NamedStep, 26> kSteps = {{
      }},
 }};
 
-}  // namespace
-
 std::vector<std::string> MainActivity::handOutSteps() {
   std::vector<std::string> names;
-  names.reserve(kSteps.size());
-  for (const NamedStep& step : kSteps) names.emplace_back(step.name);
+  names.reserve(Steps::kSteps.size());
+  for (const Steps::NamedStep& step : Steps::kSteps) names.emplace_back(step.name);
   return names;
 }
 
@@ -399,7 +403,7 @@ void MainActivity::handOut(droid::JSONObject snapshot, droid::JSONObject message
 }
 
 void MainActivity::runSteps(HandOut& h, bool thin) {
-  for (const NamedStep& step : kSteps) {
+  for (const Steps::NamedStep& step : Steps::kSteps) {
     if (thin && !step.thin) continue;
     try {
       step.run(*this, h);

@@ -9,6 +9,7 @@
 #include "droid/app/dialog.h"
 #include "droid/view/view_misc.h"
 #include "game/centre/PadCenterShell.h"
+#include "game/core/main_activity_probe.h"
 #include "game/hud/NativeHud.h"
 #include "game/input/GameController.h"
 #include "game/input/PlayerCommands.h"
@@ -30,7 +31,7 @@ class Focus : public test::CommandTest {
     activity->account = "ana";
     activity->characterId = "42";
     state(R"({"x": 10, "y": 10, "floor": 7, "level": 20})");
-    activity->hud = std::make_shared<NativeHud>(activity.get(), 1280, 720);
+    MainActivityProbe::hud(*activity) = std::make_shared<NativeHud>(activity.get(), 1280, 720);
     bridge().load();
     activity->openGamepad();
     ASSERT_TRUE(bridge().center);
@@ -41,7 +42,7 @@ class Focus : public test::CommandTest {
     if (activity) {
       activity->closeDialog();
       settle();
-      activity->hud.reset();
+      MainActivityProbe::hud(*activity).reset();
     }
     CommandTest::TearDown();
   }

@@ -15,6 +15,7 @@
 #include "droid/lang/system.h"
 #include "game/centre/PadCenterShell.h"
 #include "game/centre/centre_fixture.h"
+#include "game/core/main_activity_probe.h"
 #include "game/hud/NativeHud.h"
 #include "game/input/GameController.h"
 #include "game/input/PlayerCommands.h"
@@ -38,7 +39,7 @@ class CentreGolden : public test::CommandTest {
     activity->account = "ana";
     activity->characterId = "42";
     state(R"({"x": 10, "y": 10, "floor": 7, "level": 20, "name": "Ana", "classId": "mago"})");
-    activity->hud = std::make_shared<NativeHud>(activity.get(), 1280, 720);
+    MainActivityProbe::hud(*activity) = std::make_shared<NativeHud>(activity.get(), 1280, 720);
     bridge().load();
     activity->onController(pad_test::pad("dev1"));
   }
@@ -47,7 +48,7 @@ class CentreGolden : public test::CommandTest {
     if (activity) {
       activity->closeDialog();
       settle();
-      activity->hud.reset();
+      MainActivityProbe::hud(*activity).reset();
     }
     CommandTest::TearDown();
   }

@@ -12,6 +12,7 @@
 #include "droid/app/dialog.h"
 #include "droid/app/window.h"
 #include "game/common/Json.h"
+#include "game/core/main_activity_probe.h"
 #include "game/hud/NativeHud.h"
 #include "game/input/GameController.h"
 #include "game/input/PlayerCommands.h"
@@ -36,13 +37,13 @@ class Centre : public test::CommandTest {
     activity->account = "ana";
     activity->characterId = "42";
     state(R"({"x": 10, "y": 10, "floor": 7, "level": 20, "name": "Ana"})");
-    activity->hud = std::make_shared<NativeHud>(activity.get(), 1280, 720);
+    MainActivityProbe::hud(*activity) = std::make_shared<NativeHud>(activity.get(), 1280, 720);
   }
   void TearDown() override {
     if (activity) {
       activity->closeDialog();
       settle();
-      activity->hud.reset();
+      MainActivityProbe::hud(*activity).reset();
     }
     CommandTest::TearDown();
   }

@@ -13,6 +13,7 @@
 
 #include "droid/lang/system.h"
 #include "game/centre/PadCenterShell.h"
+#include "game/core/main_activity_probe.h"
 #include "game/hud/NativeHud.h"
 #include "game/input/GameController.h"
 #include "game/input/PlayerCommands.h"
@@ -45,13 +46,13 @@ class CentreTest : public CommandTest {
     activity->account = "ana";
     activity->characterId = "42";
     state(R"({"x": 10, "y": 10, "floor": 7, "level": 20, "name": "Ana", "classId": "mago"})");
-    activity->hud = std::make_shared<NativeHud>(activity.get(), 1280, 720);
+    MainActivityProbe::hud(*activity) = std::make_shared<NativeHud>(activity.get(), 1280, 720);
   }
   void TearDown() override {
     if (activity) {
       activity->closeDialog();
       settle();
-      activity->hud.reset();
+      MainActivityProbe::hud(*activity).reset();
     }
     CommandTest::TearDown();
     droid::SystemClock::resetUptimeForTesting();

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "game/chat/chat_fixture.h"
+#include "game/core/main_activity_probe.h"
 #include "support/golden_image.h"
 
 namespace orvek {
@@ -46,8 +47,8 @@ TEST_F(ChatGolden, EveryChannelAndUnreadTabs) {
   // The private tab with its recipient choice; the tab on screen counts as
   // read, the others keep their marks.
   click("private");
-  activity->chatUnread->tabCounts["global"] = 3;
-  activity->chatUnread->tabCounts["guild"] = 12;
+  MainActivityProbe::chatUnread(*activity)->tabCounts["global"] = 3;
+  MainActivityProbe::chatUnread(*activity)->tabCounts["guild"] = 12;
   activity->refreshChat();
   shoot("chat_popover_private");
   unsetenv("TZ");

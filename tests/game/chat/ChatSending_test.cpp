@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/chat/chat_fixture.h"
+#include "game/core/main_activity_probe.h"
 #include "game/input/PlayerCommands.h"
 #include "game/input/local_world_session.h"
 
@@ -132,14 +133,14 @@ TEST_F(ChatSending, TheAnswerClearsOnlyTheTextThatWasSent) {
   p.reset();
   answer(second);
   EXPECT_EQ(popover()->input->text.toString(), "");
-  EXPECT_EQ(activity->chatDraft, "");
+  EXPECT_EQ(MainActivityProbe::chatDraft(*activity), "");
   // A chat closed before the answer clears the saved text.
   type("terceira");
   const int third = send();
   activity->chat();
-  ASSERT_EQ(activity->chatDraft, "terceira");
+  ASSERT_EQ(MainActivityProbe::chatDraft(*activity), "terceira");
   answer(third);
-  EXPECT_EQ(activity->chatDraft, "");
+  EXPECT_EQ(MainActivityProbe::chatDraft(*activity), "");
 }
 
 TEST_F(ChatSending, ALineWithSpacesAroundItIsSentTrimmedOnceAndCleared) {
@@ -149,7 +150,7 @@ TEST_F(ChatSending, ALineWithSpacesAroundItIsSentTrimmedOnceAndCleared) {
   ASSERT_GT(first, 0);
   answer(first);
   EXPECT_EQ(popover()->input->text.toString(), "");
-  EXPECT_EQ(activity->chatDraft, "");
+  EXPECT_EQ(MainActivityProbe::chatDraft(*activity), "");
   // The next line goes alone; a line typed on since the send stays, also
   // when it begins with the line sent.
   type(" ola global ");
@@ -162,7 +163,7 @@ TEST_F(ChatSending, ALineWithSpacesAroundItIsSentTrimmedOnceAndCleared) {
   const int third = send();
   activity->chat();
   answer(third);
-  EXPECT_EQ(activity->chatDraft, "");
+  EXPECT_EQ(MainActivityProbe::chatDraft(*activity), "");
   const std::vector<JSONObject> got = logged(3);
   ASSERT_EQ(got.size(), 3u);
   EXPECT_EQ(got[0].optString("text"), "ola todos");

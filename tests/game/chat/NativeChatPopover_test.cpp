@@ -20,6 +20,7 @@
 #include "game/common/Json.h"
 #include "game/core/FeedbackQueue.h"
 #include "game/core/GameFrame.h"
+#include "game/core/main_activity_probe.h"
 #include "game/hud/NativeHudTargetCard.h"
 #include "game/i18n/I18n.h"
 #include "game/input/PlayerCommands.h"
@@ -67,7 +68,7 @@ class ChatPopover : public test::ChatTest {
     EXPECT_EQ(activity->windowKey, "") << where;
     EXPECT_FALSE(activity->openDialog) << where;
     EXPECT_FALSE(activity->commands().moving) << where;
-    EXPECT_TRUE(activity->feedback->recent.empty()) << where;
+    EXPECT_TRUE(MainActivityProbe::feedback(*activity)->recent.empty()) << where;
   }
   template <class T>
   static const T* span(const droid::CharSequence& text, int start, int end) {
@@ -327,9 +328,9 @@ TEST_F(ChatPopover, WhatIsKeptIsCutToWhatALineShowsWhateverTheServerSends) {
 TEST_F(ChatPopover, TabsMarkUnreadCountsAndTheShownTabCountsAsRead) {
   const auto p = openChat();
   click("private");
-  activity->chatUnread->tabCounts["global"] = 3;
-  activity->chatUnread->tabCounts["guild"] = 12;
-  activity->chatUnread->tabCounts["private"] = 4;
+  MainActivityProbe::chatUnread(*activity)->tabCounts["global"] = 3;
+  MainActivityProbe::chatUnread(*activity)->tabCounts["guild"] = 12;
+  MainActivityProbe::chatUnread(*activity)->tabCounts["private"] = 4;
   activity->refreshChat();
   const std::string global = activity->t("chat.channel.global");
   const droid::CharSequence three = p->tabButtons[1]->text;
@@ -345,7 +346,7 @@ TEST_F(ChatPopover, TabsMarkUnreadCountsAndTheShownTabCountsAsRead) {
   EXPECT_EQ(p->tabButtons[2]->contentDescription, activity->t("chat.tab_unread", guild, "12"));
   // The private tab is on screen: read.
   EXPECT_EQ(p->tabButtons[4]->text.toString(), activity->t("chat.channel.private"));
-  EXPECT_EQ(activity->chatUnread->tab("private"), 0);
+  EXPECT_EQ(MainActivityProbe::chatUnread(*activity)->tab("private"), 0);
   EXPECT_TRUE(p->tabButtons[4]->isSelected());
   EXPECT_FALSE(p->tabButtons[0]->isSelected());
 }
@@ -430,7 +431,7 @@ TEST_F(ChatPopover, EnterOpensFocusedAndAnEnterSendClosesOnlyAKeyboardChat) {
     EXPECT_TRUE(p->input->isFocused()) << line;
   }
   // Not connected here: the line stays, and so does its notice.
-  activity->feedback->recent.clear();
+  MainActivityProbe::feedback(*activity)->recent.clear();
   type("");
   typeKeys("ok");
   EXPECT_EQ(p->input->text.toString(), "ok");
@@ -450,7 +451,7 @@ TEST_F(ChatPopover, ABlockedComposerHasNoCaretSaysWhyOnceAndTakesNoLetterForTheG
   for (const bool byEnter : {false, true}) {
     for (const auto& c : blocked) {
       const std::string where = c.tab + (byEnter ? " by Enter" : " by a press");
-      activity->chatDraft.clear();
+      MainActivityProbe::chatDraft(*activity).clear();
       if (byEnter) {
         NativeChatPopover::SELECTION[activity.get()] = {"orvek", "c1", c.tab, ""};
         EXPECT_TRUE(key(66)) << where;
@@ -494,14 +495,14 @@ TEST_F(ChatPopover, AChatOpenedWithAPressTakesTheKeyboardAndNoGameKeyActsWhileIt
       R"({"team": ""})",
       R"("entities": [{"id": "p-bruna", "characterId": "bruna", "kind": "player", "name": "Bruna", "hp": 10, "maxHp": 10}])");
   activity->targetId = "p-bruna";
-  activity->hud->update(activity->snapshot);
+  MainActivityProbe::hud(*activity)->update(activity->snapshot);
   const std::function<void()> presses[] = {
-      [&] { activity->hud->chatButton->performClick(); },
-      [&] { activity->hud->targetCard->messageButton->performClick(); },
+      [&] { MainActivityProbe::hud(*activity)->chatButton->performClick(); },
+      [&] { MainActivityProbe::hud(*activity)->targetCard->messageButton->performClick(); },
       [&] { activity->privateChat("bruna/p-bruna"); },
   };
   for (size_t i = 0; i < std::size(presses); ++i) {
-    activity->chatDraft.clear();
+    MainActivityProbe::chatDraft(*activity).clear();
     presses[i]();
     // Before the popover's first layout the composer has the keyboard.
     const auto p = popover();
@@ -521,7 +522,7 @@ TEST_F(ChatPopover, APressOutsideTheChatGivesTheKeysBackToTheGame) {
   auto game = std::make_shared<GameFrame>(activity.get(), std::weak_ptr<ChatHost>(activity));
   activity->contentFrame = game;
   activity->setContentView(game);
-  activity->buildHud(1280, 720);
+  MainActivityProbe::buildHud(*activity, 1280, 720);
   frame();
   const auto p = openChat();
   ASSERT_TRUE(p->input->isFocused());
@@ -686,7 +687,7 @@ TEST_F(ChatPopover, TheEmojiButtonAppendsAndFocuses) {
   p->emojiButton->performClick();
   EXPECT_EQ(p->input->text.toString(), "oi\u263A");
   EXPECT_TRUE(p->input->isFocused());
-  EXPECT_EQ(activity->chatDraft, "oi\u263A");
+  EXPECT_EQ(MainActivityProbe::chatDraft(*activity), "oi\u263A");
 }
 
 TEST_F(ChatPopover, TypingGoesOnAfterTheEmojiAndAfterALineTakenUpAgain) {

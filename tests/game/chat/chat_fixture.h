@@ -14,6 +14,7 @@
 #include "game/common/Json.h"
 #include "game/core/ChatUnread.h"
 #include "game/core/intake_fixture.h"
+#include "game/core/main_activity_probe.h"
 #include "game/hud/NativeHud.h"
 
 namespace orvek::test {
@@ -25,8 +26,8 @@ class ChatTest : public InWorldTest {
     activity->account = "orvek";
     activity->characterId = "c1";
     social(R"({"selfId": "c1/c1", "epoch": "7", "messages": [], "devizu": []})");
-    activity->buildHud(1280, 720);
-    ASSERT_NE(activity->hud, nullptr);
+    MainActivityProbe::buildHud(*activity, 1280, 720);
+    ASSERT_NE(MainActivityProbe::hud(*activity), nullptr);
     frame();
   }
   // The snapshot: its "social" and "player" as given, the rest empty.

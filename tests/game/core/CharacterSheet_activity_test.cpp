@@ -10,6 +10,7 @@
 #include "activity_fixture.h"
 #include "droid/lang/exceptions.h"
 #include "game/character/CharacterSheet.h"
+#include "game/core/main_activity_probe.h"
 #include "game/i18n/I18n.h"
 
 namespace orvek::test {
@@ -20,7 +21,7 @@ class SheetWording : public ActivityTest {
   void SetUp() override {
     ActivityTest::SetUp();
     activity->i18n->setLanguage("en");
-    words = activity->sheetWords();
+    words = MainActivityProbe::sheetWords(*activity);
   }
   std::string effect(const std::string& key, const std::string& record) {
     return CharacterSheet::effect(*words, key, droid::JSONObject(record));
@@ -43,12 +44,13 @@ std::string failure(const std::function<void()>& run) {
 TEST_F(SheetWording, AnAttributeByItsCodeOrItsKey) {
   for (const auto& row : CharacterSheet::PRIMARY) {
     const std::string label = activity->t("main.attribute." + row[1]);
-    EXPECT_EQ(activity->attributeLabel(row[0]), label) << row[0];
+    EXPECT_EQ(MainActivityProbe::attributeLabel(*activity, row[0]), label) << row[0];
     EXPECT_EQ(CharacterSheet::attribute(*words, row[1]), label) << row[1];
   }
-  EXPECT_EQ(activity->attributeLabel("SAB"), "Wisdom");
+  EXPECT_EQ(MainActivityProbe::attributeLabel(*activity, "SAB"), "Wisdom");
   for (const std::string name : {"STR", "Strength", "sab", ""}) {
-    EXPECT_EQ(failure<droid::IllegalStateException>([&] { activity->attributeLabel(name); }),
+    EXPECT_EQ(failure<droid::IllegalStateException>(
+                  [&] { MainActivityProbe::attributeLabel(*activity, name); }),
               "Unknown attribute: " + name);
   }
 }

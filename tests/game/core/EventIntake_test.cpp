@@ -15,6 +15,7 @@
 #include "game/common/PlainText.h"
 #include "game/core/FeedbackQueue.h"
 #include "game/core/intake_fixture.h"
+#include "game/core/main_activity_probe.h"
 #include "game/social/BroadcastBanner.h"
 #include "game/ui/NativeGameplayWindows.h"
 #include "support/golden_image.h"
@@ -40,66 +41,66 @@ class EventIntakeTest : public test::InWorldTest {
     return row;
   }
   // The notices accepted so far.
-  size_t notices() { return activity->feedback->recent.size(); }
+  size_t notices() { return MainActivityProbe::feedback(*activity)->recent.size(); }
 };
 
 TEST_F(EventIntakeTest, EachEventTakesEffectOnceAfterTheFirstState) {
   droid::JSONArray ten;
   for (int i = 0; i < 10; ++i)
     ten.put(droid::Obj(info("e" + std::to_string(i), "t" + std::to_string(i))));
-  activity->acceptEvents(withEvents(ten), false);
+  MainActivityProbe::acceptEvents(*activity, withEvents(ten), false);
   EXPECT_EQ(notices(), 0u);
   ten.put(droid::Obj(info("e10", "nova")));
-  activity->acceptEvents(withEvents(ten), false);
+  MainActivityProbe::acceptEvents(*activity, withEvents(ten), false);
   ASSERT_EQ(notices(), 1u);
-  EXPECT_EQ(activity->feedback->recent.back().key, "info:nova");
+  EXPECT_EQ(MainActivityProbe::feedback(*activity)->recent.back().key, "info:nova");
 
   // A welcome only takes note again; two rows without an id are one event.
   droid::JSONArray welcome;
   welcome.put(droid::Obj(info("w1", "boas-vindas")));
-  activity->acceptEvents(withEvents(welcome), true);
+  MainActivityProbe::acceptEvents(*activity, withEvents(welcome), true);
   droid::JSONArray nameless;
   nameless.put(droid::Obj(info("", "primeira")));
   nameless.put(droid::Obj(info("", "segunda")));
-  activity->acceptEvents(withEvents(nameless), false);
+  MainActivityProbe::acceptEvents(*activity, withEvents(nameless), false);
   ASSERT_EQ(notices(), 2u);
-  EXPECT_EQ(activity->feedback->recent.back().key, "info:primeira");
+  EXPECT_EQ(MainActivityProbe::feedback(*activity)->recent.back().key, "info:primeira");
 }
 
 TEST_F(EventIntakeTest, TheOldestOfMoreThanAThousandIdsIsForgotten) {
-  activity->acceptEvents(withEvents(droid::JSONArray()), false);
+  MainActivityProbe::acceptEvents(*activity, withEvents(droid::JSONArray()), false);
   droid::JSONArray rows;
   for (int i = 0; i < 1001; ++i) {
     droid::JSONObject row;
     row.put("id", i);
     rows.put(droid::Obj(row));
   }
-  activity->acceptEvents(withEvents(rows), false);
-  EXPECT_EQ(activity->takenEvents.size(), 1000u);
-  EXPECT_EQ(activity->takenOrder.size(), 1000u);
-  EXPECT_EQ(activity->takenEvents.count("0"), 0u);
-  EXPECT_EQ(activity->takenEvents.count("1"), 1u);
-  EXPECT_EQ(activity->takenOrder.front(), "1");
+  MainActivityProbe::acceptEvents(*activity, withEvents(rows), false);
+  EXPECT_EQ(MainActivityProbe::takenEvents(*activity).size(), 1000u);
+  EXPECT_EQ(MainActivityProbe::takenOrder(*activity).size(), 1000u);
+  EXPECT_EQ(MainActivityProbe::takenEvents(*activity).count("0"), 0u);
+  EXPECT_EQ(MainActivityProbe::takenEvents(*activity).count("1"), 1u);
+  EXPECT_EQ(MainActivityProbe::takenOrder(*activity).front(), "1");
   // Listed again, the forgotten event takes effect again.
   droid::JSONArray again;
   again.put(droid::Obj(info("0", "de novo")));
-  activity->acceptEvents(withEvents(again), false);
+  MainActivityProbe::acceptEvents(*activity, withEvents(again), false);
   EXPECT_EQ(notices(), 1u);
 }
 
 TEST_F(EventIntakeTest, AMalformedRowStaysTakenAndTheNextRowsRun) {
-  activity->acceptEvents(withEvents(droid::JSONArray()), false);
+  MainActivityProbe::acceptEvents(*activity, withEvents(droid::JSONArray()), false);
   droid::JSONArray rows;
   rows.put(droid::Obj(droid::JSONObject(
       R"({"id": "bad", "messageKey": "main.money.x", "messageArgs": "x", "feedback": {}})")));
   rows.put(droid::Obj(info("good", "depois")));
-  activity->acceptEvents(withEvents(rows), false);
+  MainActivityProbe::acceptEvents(*activity, withEvents(rows), false);
   ASSERT_EQ(notices(), 1u);
-  EXPECT_EQ(activity->feedback->recent.back().key, "info:depois");
-  EXPECT_EQ(activity->takenEvents.count("bad"), 1u);
+  EXPECT_EQ(MainActivityProbe::feedback(*activity)->recent.back().key, "info:depois");
+  EXPECT_EQ(MainActivityProbe::takenEvents(*activity).count("bad"), 1u);
   EXPECT_EQ(failuresWith("game", "event format arguments"), 1);
   // Taken: the next state does not try it again.
-  activity->acceptEvents(withEvents(rows), false);
+  MainActivityProbe::acceptEvents(*activity, withEvents(rows), false);
   advance(200);
   EXPECT_EQ(recorded("game", "event format arguments"), 1);
 }
@@ -107,16 +108,16 @@ TEST_F(EventIntakeTest, AMalformedRowStaysTakenAndTheNextRowsRun) {
 TEST_F(EventIntakeTest, ABroadcastWithFeedbackGivesANoticeAndTheBanner) {
   // The banner stands over a HUD.
   frame();
-  activity->buildHud(1280, 720);
-  activity->acceptEvents(withEvents(droid::JSONArray()), false);
+  MainActivityProbe::buildHud(*activity, 1280, 720);
+  MainActivityProbe::acceptEvents(*activity, withEvents(droid::JSONArray()), false);
   droid::JSONArray rows;
   rows.put(droid::Obj(droid::JSONObject(
       R"({"id": "b", "type": "broadcast", "text": "Sistema: olá", "feedback": {}})")));
-  activity->acceptEvents(withEvents(rows), false);
+  MainActivityProbe::acceptEvents(*activity, withEvents(rows), false);
   advance(0);
   EXPECT_EQ(notices(), 1u);
-  ASSERT_NE(activity->notifier.banner, nullptr);
-  EXPECT_EQ(activity->notifier.banner->message, "olá");
+  ASSERT_NE(MainActivityProbe::notifier(*activity).banner, nullptr);
+  EXPECT_EQ(MainActivityProbe::notifier(*activity).banner->message, "olá");
 }
 
 TEST_F(EventIntakeTest, TheEventsLogShowsTheListedEventsInTheirWords) {
@@ -139,7 +140,7 @@ TEST_F(EventIntakeTest, TheEventsLogShowsTheListedEventsInTheirWords) {
       *layer, ORVEK_SOURCE_DIR "/tests/game/core/golden/events_log.png", "events_log"));
   // A picture of the moment: a later state does not change it.
   droid::View* before = activity->openDialog->getWindow()->getDecorView();
-  activity->acceptEvents(withEvents(droid::JSONArray()), false);
+  MainActivityProbe::acceptEvents(*activity, withEvents(droid::JSONArray()), false);
   EXPECT_EQ(activity->openDialog->getWindow()->getDecorView(), before);
   activity->closeDialog();
   advance(0);

@@ -20,6 +20,7 @@
 #include "game/common/Json.h"
 #include "game/common/PlainText.h"
 #include "game/core/activity_fixture.h"
+#include "game/core/main_activity_probe.h"
 #include "game/features/FeatureWindows.h"
 #include "game/features/NativeArena.h"
 #include "game/features/NativeGenesis.h"
@@ -106,13 +107,13 @@ class HostileTexts : public test::ActivityTest {
     Terrain::install(activity->updater);
     // The game as the world's entry builds it, over the local world's state.
     activity->snapshot = resolved(seed("state"));
-    ASSERT_TRUE(activity->buildGame());
-    activity->worldView->accept(activity->snapshot);
+    ASSERT_TRUE(MainActivityProbe::buildGame(*activity));
+    MainActivityProbe::worldView(*activity)->accept(activity->snapshot);
     for (int i = 0; i < 4; ++i) {
       frame();
       advance(0);
     }
-    ASSERT_TRUE(activity->hud);
+    ASSERT_TRUE(MainActivityProbe::hud(*activity));
   }
 
   // The state with its map's tiles, as the connection hands it over.
@@ -136,7 +137,7 @@ class HostileTexts : public test::ActivityTest {
     advance(0);
     droid::gfx::resetShapeCacheForTesting();
     const long long before = droid::gfx::shapeStats().units;
-    activity->handOut(message, message, 0, 0);
+    MainActivityProbe::handOut(*activity, message, message, 0, 0);
     advance(0);
     Shaped out;
     out.shown = show(*activity);
@@ -197,12 +198,12 @@ bool dialog(MainActivity& a) { return a.windows().openDialog != nullptr; }
 TEST_F(HostileTexts, EveryWindowLaysOutItsServerTextsCut) {
   const auto feature = [](const char* view) {
     return [view](MainActivity& a, const JSONObject& m) {
-      a.feature(m.getJSONObject("feature"));
+      MainActivityProbe::feature(a, m.getJSONObject("feature"));
       return dialog(a) && a.windows().windowKey.find(view) != std::string::npos;
     };
   };
   const auto service = [](MainActivity& a, const JSONObject& m) {
-    a.shops->shop(m.getJSONObject("interaction"));
+    MainActivityProbe::shops(a)->shop(m.getJSONObject("interaction"));
     return dialog(a);
   };
   struct Case {
@@ -242,7 +243,7 @@ TEST_F(HostileTexts, EveryWindowLaysOutItsServerTextsCut) {
       {"HUD", "state",
        [](MainActivity& a, const JSONObject&) {
          a.updateHud();
-         return a.hud != nullptr;
+         return MainActivityProbe::hud(a) != nullptr;
        }},
       {"mail", "social-mail-0", feature("mail")},
       {"hunts", "social-hunts-0", feature("hunt")},
@@ -252,7 +253,7 @@ TEST_F(HostileTexts, EveryWindowLaysOutItsServerTextsCut) {
       {"skin boxes", "interact-npc-caixas-0", feature("survival")},
       {"conversation", "interact-npc-guia-0",
        [](MainActivity& a, const JSONObject& m) {
-         a.genesis->genesisWindow(m.getJSONObject("genesis"));
+         MainActivityProbe::genesis(a)->genesisWindow(m.getJSONObject("genesis"));
          return dialog(a);
        }},
       {"merchant", "interact-npc-mercador-0", service},
@@ -260,7 +261,7 @@ TEST_F(HostileTexts, EveryWindowLaysOutItsServerTextsCut) {
       {"depot", "interact-npc-banco-0",
        [](MainActivity& a, const JSONObject& m) {
          a.state().depotChosen = true;
-         a.shops->shop(m.getJSONObject("interaction"));
+         MainActivityProbe::shops(a)->shop(m.getJSONObject("interaction"));
          return dialog(a);
        }},
       {"blessings", "interact-npc-monge-0", service},

@@ -14,6 +14,7 @@
 
 #include "game/common/Json.h"
 #include "game/core/intake_fixture.h"
+#include "game/core/main_activity_probe.h"
 #include "game/i18n/I18nCatalog.h"
 #include "game/input/local_world_session.h"
 #include "game/net/Api.h"
@@ -89,9 +90,9 @@ TEST_F(IntakeLocalWorldTest, RepliesOfTheRealConnectionRunTheirCallbacks) {
   EXPECT_TRUE(refused);
   EXPECT_FALSE(answered);
   advance(0);
-  ASSERT_TRUE(activity->shownFeedback);
-  EXPECT_TRUE(activity->shownFeedback->error);
-  EXPECT_EQ(activity->shownFeedback->text, "Unknown action.");
+  ASSERT_TRUE(MainActivityProbe::shownFeedback(*activity));
+  EXPECT_TRUE(MainActivityProbe::shownFeedback(*activity)->error);
+  EXPECT_EQ(MainActivityProbe::shownFeedback(*activity)->text, "Unknown action.");
   EXPECT_TRUE(activity->commands().replySuccess.empty());
   EXPECT_TRUE(activity->commands().replyError.empty());
 }
@@ -100,11 +101,11 @@ TEST_F(IntakeLocalWorldTest, RepliesOfTheRealConnectionRunTheirCallbacks) {
 // its own texts in it from then on, without waiting for the player's next
 // action.
 TEST_F(IntakeLocalWorldTest, ALanguageSwitchInTheWorldTellsTheServerAtOnce) {
-  activity->worldView = std::make_shared<WorldView>(
+  MainActivityProbe::worldView(*activity) = std::make_shared<WorldView>(
       activity.get(), activity->updater,
       Json::obj("characters", Json::object(test::catalog(), "characters")), droid::JSONObject(),
       nullptr);
-  activity->worldView->layout(0, 0, 1280, 720);
+  MainActivityProbe::worldView(*activity)->layout(0, 0, 1280, 720);
   activity->i18n->setLanguage("pt-BR");
   const droid::JSONObject before = activity->snapshot;
   activity->socket = std::make_shared<GameSocket>(world, activity.get());
@@ -123,7 +124,7 @@ TEST_F(IntakeLocalWorldTest, ALanguageSwitchInTheWorldTellsTheServerAtOnce) {
   ASSERT_TRUE(waitFor([&] { return viewports("pt-BR") == 1; }, 10000));
   activity->changeLanguage("es");
   EXPECT_TRUE(waitFor([&] { return viewports("es") == 1; }, 10000));
-  activity->worldView.reset();
+  MainActivityProbe::worldView(*activity).reset();
 }
 
 // The events of a kill and of its loot, as the player reads them in each
@@ -159,7 +160,8 @@ TEST_F(WorldEventTexts, AKillAndItsLootReadInThePlayersLanguage) {
     ASSERT_FALSE(looted.has("error")) << looted.toString();
     const droid::JSONArray events = Json::array(Json::object(looted, "state"), "events");
     std::vector<std::string> shown;
-    for (int i = 0; i < events.length(); ++i) shown.push_back(activity->eventText(events.get(i)));
+    for (int i = 0; i < events.length(); ++i)
+      shown.push_back(MainActivityProbe::eventText(*activity, events.get(i)));
     ASSERT_EQ(shown.size(), 4u);
     const auto& i18n = activity->i18n;
     EXPECT_EQ(shown[0], i18n->t("main.event.welcome"));

@@ -12,6 +12,7 @@
 #include "droid/app/dialog.h"
 #include "droid/lang/exceptions.h"
 #include "game/core/intake_fixture.h"
+#include "game/core/main_activity_probe.h"
 #include "game/hud/NativeHud.h"
 #include "game/world/WorldView.h"
 
@@ -27,11 +28,12 @@ class RecordingActivity : public MainActivity {
   void buildHud(int width, int height) override {
     // Held weakly: once the old HUD goes, `before` holds nothing, so a new
     // HUD at its old address still counts as a build.
-    const std::weak_ptr<NativeHud> before = hud;
+    const std::weak_ptr<NativeHud> before = MainActivityProbe::hud(*this);
     building = true;
     MainActivity::buildHud(width, height);
     building = false;
-    if (hud && hud != before.lock()) builds.emplace_back(width, height);
+    if (const auto& hud = MainActivityProbe::hud(*this); hud && hud != before.lock())
+      builds.emplace_back(width, height);
   }
   HudControls* hudControls() override {
     if (building && failingBuilds > 0) {
@@ -65,12 +67,12 @@ class HudBuildTest : public test::InWorldTest {
 };
 
 TEST_F(HudBuildTest, ABurstOfResizesBuildsOnceForTheFinalSize) {
-  activity->watchHud(content);
+  MainActivityProbe::watchHud(*activity, content);
   layOut();
   layOut();
   using Size = std::pair<int, int>;
   ASSERT_EQ(recording().builds, std::vector<Size>{Size(1280, 720)});
-  EXPECT_EQ(activity->hudView->getParent(), content.get());
+  EXPECT_EQ(MainActivityProbe::hudView(*activity)->getParent(), content.get());
 
   // Three sizes laid out within one loop turn.
   for (const Size& size : {Size(1000, 600), Size(900, 500), Size(800, 450)}) {
@@ -93,19 +95,19 @@ TEST_F(HudBuildTest, ABurstOfResizesBuildsOnceForTheFinalSize) {
 // left the world without a HUD until the next resize) keeps the HUD there
 // and is tried again at the next layout pass, at the same size.
 TEST_F(HudBuildTest, ASizeWhoseBuildFailedIsBuiltAtTheNextLayout) {
-  activity->watchHud(content);
+  MainActivityProbe::watchHud(*activity, content);
   layOut();
   using Size = std::pair<int, int>;
   ASSERT_EQ(recording().builds, std::vector<Size>{Size(1280, 720)});
-  const std::shared_ptr<NativeHud> first = activity->hud;
+  const std::shared_ptr<NativeHud> first = MainActivityProbe::hud(*activity);
   const float scale = activity->hudScale;
 
   recording().failingBuilds = 1;
   host->setSurfaceSize(1600, 900, 1.0f);
   layOut();
   EXPECT_EQ(recording().failingBuilds, 0);
-  EXPECT_EQ(activity->hud, first);
-  EXPECT_EQ(activity->hudView->getParent(), content.get());
+  EXPECT_EQ(MainActivityProbe::hud(*activity), first);
+  EXPECT_EQ(MainActivityProbe::hudView(*activity)->getParent(), content.get());
   EXPECT_EQ(activity->hudScale, scale);
   EXPECT_EQ(recording().builds.size(), 1u);
 
@@ -116,11 +118,11 @@ TEST_F(HudBuildTest, ASizeWhoseBuildFailedIsBuiltAtTheNextLayout) {
   EXPECT_EQ(activity->hudWidth, 1600);
   EXPECT_EQ(activity->hudHeight, 900);
   EXPECT_EQ(content->getChildCount(), 1);
-  EXPECT_EQ(activity->hudView->getParent(), content.get());
+  EXPECT_EQ(MainActivityProbe::hudView(*activity)->getParent(), content.get());
 }
 
 TEST_F(HudBuildTest, ARequestedRebuildRendersOnlyTheStillOpenWindow) {
-  activity->buildHud(1280, 720);
+  MainActivityProbe::buildHud(*activity, 1280, 720);
   for (const bool closed : {true, false}) {
     SCOPED_TRACE(closed ? "closed before the layout" : "still open");
     recording().builds.clear();
@@ -135,7 +137,7 @@ TEST_F(HudBuildTest, ARequestedRebuildRendersOnlyTheStillOpenWindow) {
     EXPECT_EQ(recording().builds.size(), 1u);
     EXPECT_EQ(recording().reflows,
               closed ? std::vector<std::string>{} : std::vector<std::string>{"shop"});
-    EXPECT_EQ(activity->reflowKey, "");
+    EXPECT_EQ(MainActivityProbe::reflowKey(*activity), "");
     // The listener was one-shot.
     content->requestLayout();
     layOut();
@@ -146,34 +148,34 @@ TEST_F(HudBuildTest, ARequestedRebuildRendersOnlyTheStillOpenWindow) {
 
 TEST_F(HudBuildTest, NothingIsBuiltOutsideTheWorld) {
   leaveWorld();
-  activity->watchHud(content);
+  MainActivityProbe::watchHud(*activity, content);
   activity->requestWindowReflow("inventory");
   layOut();
   layOut();
   EXPECT_TRUE(recording().builds.empty());
-  EXPECT_FALSE(activity->hud);
+  EXPECT_FALSE(MainActivityProbe::hud(*activity));
   EXPECT_TRUE(recording().reflows.empty());
 }
 
 TEST_F(HudBuildTest, TheFrameRatePillSamplesTheWorldView) {
-  activity->buildHud(1280, 720);
-  EXPECT_EQ(activity->hud->frameSource().view, nullptr);
+  MainActivityProbe::buildHud(*activity, 1280, 720);
+  EXPECT_EQ(MainActivityProbe::hud(*activity)->frameSource().view, nullptr);
   const auto fixture = [](const std::string& name) {
     return droid::JSONObject(droid::Files::readString(
         droid::File(std::string(ORVEK_SOURCE_DIR) + "/tests/game/world/fixture/" + name)));
   };
-  activity->worldView =
+  MainActivityProbe::worldView(*activity) =
       std::make_shared<WorldView>(activity.get(), activity->updater, fixture("catalog.json"),
                                   fixture("world.json"), activity.get());
-  const NativeHud::FrameSource source = activity->hud->frameSource();
-  EXPECT_EQ(source.view, activity->worldView.get());
-  EXPECT_EQ(source.frames, &activity->worldView->framesPublished);
-  EXPECT_EQ(source.paused, &activity->worldView->paused);
-  activity->worldView.reset();
+  const NativeHud::FrameSource source = MainActivityProbe::hud(*activity)->frameSource();
+  EXPECT_EQ(source.view, MainActivityProbe::worldView(*activity).get());
+  EXPECT_EQ(source.frames, &MainActivityProbe::worldView(*activity)->framesPublished);
+  EXPECT_EQ(source.paused, &MainActivityProbe::worldView(*activity)->paused);
+  MainActivityProbe::worldView(*activity).reset();
 }
 
 TEST_F(HudBuildTest, ALanguageChangeInTheWorldRebuildsTheHudAndTheOpenWindow) {
-  activity->buildHud(1280, 720);
+  MainActivityProbe::buildHud(*activity, 1280, 720);
   for (const char* window : {"skills", ""}) {
     SCOPED_TRACE(window);
     recording().builds.clear();

@@ -22,6 +22,7 @@
 #include "game/audio/NativeAudio.h"
 #include "game/core/ChatUnread.h"
 #include "game/core/intake_fixture.h"
+#include "game/core/main_activity_probe.h"
 #include "game/hud/NativeHud.h"
 #include "game/i18n/I18n.h"
 #include "game/support/content_store.h"
@@ -66,7 +67,7 @@ TEST(IntakeOrder, TheTargetIsCheckedAgainstTheStoredStateBeforeAnyReceiverTakesI
       "reply callbacks",   "inventory",       "loot window", "mail mark", "hud",
       "character board"};
   // clang-format on
-  EXPECT_EQ(MainActivity::handOutSteps(), order);
+  EXPECT_EQ(MainActivityProbe::handOutSteps(), order);
 }
 
 TEST_F(IntakeTest, MessagesOutsideTheWorldChangeNothing) {
@@ -80,7 +81,7 @@ TEST_F(IntakeTest, MessagesOutsideTheWorldChangeNothing) {
   EXPECT_EQ(activity->snapshot.identity(), before.identity());
   EXPECT_FALSE(ran);
   EXPECT_EQ(activity->commands().replyError.count(5), 1u);
-  EXPECT_FALSE(activity->shownFeedback);
+  EXPECT_FALSE(MainActivityProbe::shownFeedback(*activity));
 
   // In the world the same message is taken.
   enterWorld();
@@ -116,9 +117,9 @@ TEST_F(IntakeTest, WelcomeAndFloorChangesReleaseMovement) {
     activity->commands().heldDirectionKeys = {21};
     activity->commands().lastViewport = {20, 15};
     // The chat history is known and three messages are unread.
-    activity->chatUnread->reset();
-    activity->chatUnread->accept(state(), std::nullopt);
-    activity->chatUnread->total = 3;
+    MainActivityProbe::chatUnread(*activity)->reset();
+    MainActivityProbe::chatUnread(*activity)->accept(state(), std::nullopt);
+    MainActivityProbe::chatUnread(*activity)->total = 3;
 
     deliver(state(c.player), message(c.message));
     EXPECT_EQ(!activity->commands().moving, c.released);
@@ -127,8 +128,8 @@ TEST_F(IntakeTest, WelcomeAndFloorChangesReleaseMovement) {
     // A welcome forgets the viewport, so that it goes out again unchanged,
     // and starts the unread counts over from the state's 30 messages.
     EXPECT_EQ(activity->commands().lastViewport == std::make_pair(0, 0), c.welcomed);
-    EXPECT_EQ(activity->chatUnread->count(), c.welcomed ? 0 : 3);
-    EXPECT_EQ(activity->chatUnread->seenIds.size(), 30u);
+    EXPECT_EQ(MainActivityProbe::chatUnread(*activity)->count(), c.welcomed ? 0 : 3);
+    EXPECT_EQ(MainActivityProbe::chatUnread(*activity)->seenIds.size(), 30u);
   }
 }
 
@@ -189,48 +190,50 @@ TEST_F(IntakeTest, AGuildWarThatStartsOrHoldsThePlayerStopsWhatTheyWereDoing) {
 TEST_F(IntakeTest, TheWorldViewGetsTheArrivalOnItsOwnClock) {
   // The world view paces the player's steps by the uptime clock; a state
   // stamped on any other clock would put the next step hours away.
-  activity->worldView = std::make_shared<WorldView>(
+  MainActivityProbe::worldView(*activity) = std::make_shared<WorldView>(
       activity.get(), activity->updater,
       Json::obj("characters", Json::object(test::catalog(), "characters")), JSONObject(), nullptr);
   deliver(state(), message("welcome"));
-  EXPECT_EQ(activity->worldView->acceptTime, droid::SystemClock::uptimeMillis());
-  activity->worldView.reset();
+  EXPECT_EQ(MainActivityProbe::worldView(*activity)->acceptTime,
+            droid::SystemClock::uptimeMillis());
+  MainActivityProbe::worldView(*activity).reset();
 }
 
 TEST_F(IntakeTest, AfterLeavingTheTickStillReportsTheWorldViewsRateButNoArea) {
-  activity->worldView = std::make_shared<WorldView>(
+  MainActivityProbe::worldView(*activity) = std::make_shared<WorldView>(
       activity.get(), activity->updater,
       Json::obj("characters", Json::object(test::catalog(), "characters")), JSONObject(), nullptr);
-  activity->worldView->layout(0, 0, 640, 480);
-  activity->worldView->measuredRate = 42.5f;
+  MainActivityProbe::worldView(*activity)->layout(0, 0, 640, 480);
+  MainActivityProbe::worldView(*activity)->measuredRate = 42.5f;
   for (const bool inWorld : {true, false}) {
     SCOPED_TRACE(inWorld);
     inWorld ? enterWorld() : leaveWorld();
-    const MainActivity::TickFigures f = activity->tickFigures();
+    const MainActivityProbe::TickFigures f = MainActivityProbe::tickFigures(*activity);
     EXPECT_EQ(f.fps, 42.5f);
     EXPECT_EQ(f.width, inWorld ? 640 : 0);
     EXPECT_EQ(f.height, inWorld ? 480 : 0);
-    EXPECT_EQ(f.clockSteps, static_cast<long long>(activity->worldView->animationClockSteps()));
+    EXPECT_EQ(f.clockSteps, static_cast<long long>(
+                                MainActivityProbe::worldView(*activity)->animationClockSteps()));
   }
-  activity->worldView.reset();
-  EXPECT_EQ(activity->tickFigures().fps, 0.0f);
+  MainActivityProbe::worldView(*activity).reset();
+  EXPECT_EQ(MainActivityProbe::tickFigures(*activity).fps, 0.0f);
 }
 
 TEST_F(IntakeTest, NewChatMessagesReachTheHudBadge) {
-  activity->buildHud(1280, 720);
-  ASSERT_TRUE(activity->hud);
+  MainActivityProbe::buildHud(*activity, 1280, 720);
+  ASSERT_TRUE(MainActivityProbe::hud(*activity));
   deliver(state(), message("welcome"));
-  EXPECT_EQ(activity->chatUnread->count(), 0);
-  EXPECT_EQ(activity->hud->chatBadge->getVisibility(), droid::View::GONE);
+  EXPECT_EQ(MainActivityProbe::chatUnread(*activity)->count(), 0);
+  EXPECT_EQ(MainActivityProbe::hud(*activity)->chatBadge->getVisibility(), droid::View::GONE);
 
   JSONObject next = state();
   droid::JSONObject fresh;
   fresh.put("id", "m31").put("senderId", "c2").put("channel", "guild").put("text", "Oi");
   next.getJSONObject("social").getJSONArray("messages").put(fresh);
   deliver(next, message("plain"));
-  EXPECT_EQ(activity->chatUnread->count(), 1);
-  EXPECT_EQ(activity->hud->chatBadge->getVisibility(), droid::View::VISIBLE);
-  EXPECT_EQ(activity->hud->chatBadge->text.toString(), "1");
+  EXPECT_EQ(MainActivityProbe::chatUnread(*activity)->count(), 1);
+  EXPECT_EQ(MainActivityProbe::hud(*activity)->chatBadge->getVisibility(), droid::View::VISIBLE);
+  EXPECT_EQ(MainActivityProbe::hud(*activity)->chatBadge->text.toString(), "1");
 }
 
 TEST_F(IntakeTest, ARepliedErrorRunsOnlyItsErrorCallback) {
@@ -247,9 +250,9 @@ TEST_F(IntakeTest, ARepliedErrorRunsOnlyItsErrorCallback) {
   EXPECT_EQ(activity->commands().replySuccess.count(5) + activity->commands().replyError.count(5),
             0u);
   EXPECT_EQ(requested(*activity->audio), cues + 1);  // "fail"
-  ASSERT_TRUE(activity->shownFeedback);
-  EXPECT_TRUE(activity->shownFeedback->error);
-  EXPECT_EQ(activity->shownFeedback->text,
+  ASSERT_TRUE(MainActivityProbe::shownFeedback(*activity));
+  EXPECT_TRUE(MainActivityProbe::shownFeedback(*activity)->error);
+  EXPECT_EQ(MainActivityProbe::shownFeedback(*activity)->text,
             "Não foi possível coletar 2 × Arco d’Élfico – raro por falta de capacidade.");
 
   // A number nobody waits for runs nothing; a reply without "error" runs
@@ -320,8 +323,9 @@ TEST_F(IntakeTest, RepliesOfReplacedStatesRunInTheTurnOfTheNextState) {
     activity->message(s, Json::obj("reply", i));
   }
   // What waits on the loop is the activity's one taker, made once.
-  ASSERT_TRUE(droid::Looper::getMainLooper()->remove(activity->stateTaker, nullptr));
-  activity->handler.post(activity->stateTaker);
+  ASSERT_TRUE(
+      droid::Looper::getMainLooper()->remove(MainActivityProbe::stateTaker(*activity), nullptr));
+  activity->handler.post(MainActivityProbe::stateTaker(*activity));
 
   // A replaced state takes no turn of the loop: the first turn answers both
   // and hands out the first state kept; then one state a turn.
@@ -338,8 +342,8 @@ TEST_F(IntakeTest, RepliesOfReplacedStatesRunInTheTurnOfTheNextState) {
 TEST_F(IntakeTest, ErrorTextsAreInThePlayersLanguage) {
   activity->changeLanguage("en");
   deliver(state(), message("error"));
-  ASSERT_TRUE(activity->shownFeedback);
-  EXPECT_EQ(activity->shownFeedback->text,
+  ASSERT_TRUE(MainActivityProbe::shownFeedback(*activity));
+  EXPECT_EQ(MainActivityProbe::shownFeedback(*activity)->text,
             "Could not pick up 2 × Arco d’Élfico – raro: not enough capacity.");
 }
 
@@ -371,7 +375,7 @@ TEST_F(IntakeTest, ALostConnectionRunsEveryErrorCallbackInOrder) {
 }
 
 TEST_F(IntakeTest, InteractionsGoToTheShopsWhenAnsweredOrServed) {
-  using Route = MainActivity::InteractionRoute;
+  using Route = MainActivityProbe::InteractionRoute;
   struct Case {
     const char* message;
     bool replyMatched;
@@ -394,7 +398,8 @@ TEST_F(IntakeTest, InteractionsGoToTheShopsWhenAnsweredOrServed) {
     SCOPED_TRACE(std::string(c.message) + " " + c.window);
     openWindow(c.window, c.showing);
     if (std::string(c.window).empty()) activity->closeDialog();
-    EXPECT_EQ(activity->interactionRoute(message(c.message), c.replyMatched), c.route);
+    EXPECT_EQ(MainActivityProbe::interactionRoute(*activity, message(c.message), c.replyMatched),
+              c.route);
   }
 
   // The answer to the player's own "interact" clears the wait; another
@@ -409,8 +414,8 @@ TEST_F(IntakeTest, InteractionsGoToTheShopsWhenAnsweredOrServed) {
 }
 
 TEST_F(IntakeTest, TheHudRefreshesAtMostEvery100Milliseconds) {
-  activity->buildHud(1280, 720);
-  const auto hp = [this] { return activity->hud->hpText->text.toString(); };
+  MainActivityProbe::buildHud(*activity, 1280, 720);
+  const auto hp = [this] { return MainActivityProbe::hud(*activity)->hpText->text.toString(); };
   const auto withHp = [](int value) {
     JSONObject s = state();
     s.getJSONObject("player").put("hp", value);
@@ -419,21 +424,21 @@ TEST_F(IntakeTest, TheHudRefreshesAtMostEvery100Milliseconds) {
 
   deliver(withHp(50), message("plain"));
   EXPECT_EQ(hp(), "50 / 120");
-  const int64_t refreshed = activity->lastHudUpdate;
+  const int64_t refreshed = MainActivityProbe::lastHudUpdate(*activity);
 
   advance(50);
   const JSONObject second = withHp(40);
   deliver(second, message("error"));
   EXPECT_EQ(hp(), "50 / 120");
-  EXPECT_EQ(activity->lastHudUpdate, refreshed);
+  EXPECT_EQ(MainActivityProbe::lastHudUpdate(*activity), refreshed);
   // Every other step still ran for the second message.
   EXPECT_EQ(activity->snapshot.identity(), second.identity());
-  ASSERT_TRUE(activity->shownFeedback);
+  ASSERT_TRUE(MainActivityProbe::shownFeedback(*activity));
 
   advance(51);
   deliver(withHp(30), message("plain"));
   EXPECT_EQ(hp(), "30 / 120");
-  EXPECT_EQ(activity->lastHudUpdate, refreshed + 101);
+  EXPECT_EQ(MainActivityProbe::lastHudUpdate(*activity), refreshed + 101);
 }
 
 // Kept with a state's "entities" array: tells the thread its contents end on.
@@ -453,7 +458,7 @@ struct EndWitness final : droid::detail::JsonMemo {
 };
 
 TEST_F(IntakeTest, TheStatesAHandOutIsDoneWithEndOffTheUiThread) {
-  activity->buildHud(1280, 720);
+  MainActivityProbe::buildHud(*activity, 1280, 720);
   std::vector<std::shared_ptr<EndWitness::Seen>> seen;
   const auto watched = [&seen](int hp) {
     JSONObject s = state();
@@ -474,23 +479,23 @@ TEST_F(IntakeTest, TheStatesAHandOutIsDoneWithEndOffTheUiThread) {
     advance(101);
     deliver(watched(hp), message("plain"));
   }
-  activity->releases().drain();
+  MainActivityProbe::releases(*activity).drain();
   // The first state is held by no one any more, and ended off this thread;
   // the later two are still held (the stored one and the one before it).
   EXPECT_NE(ended(0), std::thread::id());
   EXPECT_NE(ended(0), std::this_thread::get_id());
   EXPECT_EQ(ended(1), std::thread::id());
   EXPECT_EQ(ended(2), std::thread::id());
-  EXPECT_EQ(activity->hud->hpText->text.toString(), "50 / 120");
+  EXPECT_EQ(MainActivityProbe::hud(*activity)->hpText->text.toString(), "50 / 120");
   EXPECT_EQ(Json::array(activity->snapshot, "entities").optJSONObject(0).optInt("hp", 0), 50);
 
   // The states keep coming and the HUD follows them.
   advance(101);
   deliver(watched(40), message("plain"));
-  activity->releases().drain();
+  MainActivityProbe::releases(*activity).drain();
   EXPECT_NE(ended(1), std::thread::id());
   EXPECT_NE(ended(1), std::this_thread::get_id());
-  EXPECT_EQ(activity->hud->hpText->text.toString(), "40 / 120");
+  EXPECT_EQ(MainActivityProbe::hud(*activity)->hpText->text.toString(), "40 / 120");
 
   // A state between two HUD refreshes is not indexed: the hand-out after it
   // holds its last handle, and lets go of it off this thread too.
@@ -498,7 +503,7 @@ TEST_F(IntakeTest, TheStatesAHandOutIsDoneWithEndOffTheUiThread) {
   deliver(watched(30), message("plain"));
   advance(10);
   deliver(watched(20), message("plain"));
-  activity->releases().drain();
+  MainActivityProbe::releases(*activity).drain();
   EXPECT_NE(ended(4), std::thread::id());
   EXPECT_NE(ended(4), std::this_thread::get_id());
   EXPECT_EQ(ended(5), std::thread::id());
@@ -517,7 +522,7 @@ TEST_F(IntakeTest, TheStatesAHandOutIsDoneWithEndOffTheUiThread) {
   activity->message(watched(10), std::move(plain));
   advance(0);
   advance(0);
-  activity->releases().drain();
+  MainActivityProbe::releases(*activity).drain();
   EXPECT_NE(ended(6), std::thread::id());
   EXPECT_NE(ended(6), std::this_thread::get_id());
 }
@@ -537,13 +542,13 @@ TEST_F(IntakeTest, DeathIsDueOnlyOutsideAGuildWar) {
     SCOPED_TRACE(std::string(c.player) + " " + c.window);
     activity->snapshot = state(c.player);
     activity->windowKey = c.window;
-    EXPECT_EQ(activity->deathDue(), c.due);
+    EXPECT_EQ(MainActivityProbe::deathDue(*activity), c.due);
   }
   // A player without "hp" is never dead.
   activity->snapshot = state("dead");
   activity->snapshot.getJSONObject("player").remove("hp");
   activity->windowKey.clear();
-  EXPECT_FALSE(activity->deathDue());
+  EXPECT_FALSE(MainActivityProbe::deathDue(*activity));
 }
 
 TEST_F(IntakeTest, AGenesisSectionOpensItsWindowBeforeTheReplyCallbacksRun) {
@@ -582,8 +587,8 @@ TEST_F(IntakeTest, AFailingStepLeavesTheOthersRunning) {
   EXPECT_TRUE(activity->gameBuilt);
   EXPECT_EQ(activity->snapshot.identity(), taken.identity());
   EXPECT_TRUE(ran);
-  ASSERT_TRUE(activity->shownFeedback);
-  EXPECT_TRUE(activity->shownFeedback->error);
+  ASSERT_TRUE(MainActivityProbe::shownFeedback(*activity));
+  EXPECT_TRUE(MainActivityProbe::shownFeedback(*activity)->error);
   EXPECT_GE(failuresWith("game", "Combat audio playback failed"), 1);
   // A missing cue is only skipped.
   EXPECT_EQ(recorded("game", "Undefined combat sound"), 0);
@@ -593,9 +598,10 @@ TEST_F(IntakeTest, ConnectionFailuresAreRecordedAndShown) {
   activity->error(std::make_exception_ptr(droid::SocketTimeoutException("read timed out")));
   advance(0);
   EXPECT_EQ(failuresWith("connection", "read timed out"), 1);
-  ASSERT_TRUE(activity->shownFeedback);
-  EXPECT_TRUE(activity->shownFeedback->error);
-  EXPECT_EQ(activity->shownFeedback->text, "O servidor demorou demais para responder.");
+  ASSERT_TRUE(MainActivityProbe::shownFeedback(*activity));
+  EXPECT_TRUE(MainActivityProbe::shownFeedback(*activity)->error);
+  EXPECT_EQ(MainActivityProbe::shownFeedback(*activity)->text,
+            "O servidor demorou demais para responder.");
 }
 
 TEST_F(IntakeTest, AGameFailureLeavesTheWorldForTheStartErrorBoard) {
@@ -633,7 +639,7 @@ TEST_F(IntakeTest, AGameFailureLeavesTheWorldForTheStartErrorBoard) {
 
 TEST_F(IntakeTest, TheHudShowsTheHandedOutState) {
   content->setBackgroundColor(static_cast<int>(0xFF3C6E47u));
-  activity->watchHud(content);
+  MainActivityProbe::watchHud(*activity, content);
   frame();
   advance(0);
   deliver(state(), message("welcome"));
@@ -647,7 +653,7 @@ TEST_F(IntakeTest, TheHudShowsTheHandedOutState) {
   }
   advance(150);
   deliver(next, message("plain"));
-  ASSERT_TRUE(activity->hud);
+  ASSERT_TRUE(MainActivityProbe::hud(*activity));
   testing_support::settleFrames(*host);
   const std::shared_ptr<droid::Bitmap> layer = host->layer();
   ASSERT_NE(layer, nullptr);

@@ -15,6 +15,7 @@
 #include "droid/view/popup.h"
 #include "game/common/Json.h"
 #include "game/core/intake_fixture.h"
+#include "game/core/main_activity_probe.h"
 #include "game/hud/NativeHud.h"
 #include "game/social/BroadcastBanner.h"
 #include "game/social/HudNotice.h"
@@ -29,8 +30,8 @@ class NoticesInWorldTest : public test::InWorldTest {
   void SetUp() override {
     InWorldTest::SetUp();
     frame();
-    activity->buildHud(1280, 720);
-    ASSERT_NE(activity->hud, nullptr);
+    MainActivityProbe::buildHud(*activity, 1280, 720);
+    ASSERT_NE(MainActivityProbe::hud(*activity), nullptr);
     // The first state only takes note of the events it lists.
     deliver(withEvents("[]"), droid::JSONObject());
   }
@@ -39,18 +40,20 @@ class NoticesInWorldTest : public test::InWorldTest {
     s.put("events", droid::Obj(droid::JSONArray(events)));
     return s;
   }
-  std::shared_ptr<HudNotice> notice() { return activity->notifier.notice; }
-  std::shared_ptr<BroadcastBanner> banner() { return activity->notifier.banner; }
+  std::shared_ptr<HudNotice> notice() { return MainActivityProbe::notifier(*activity).notice; }
+  std::shared_ptr<BroadcastBanner> banner() {
+    return MainActivityProbe::notifier(*activity).banner;
+  }
   droid::WindowManager::Window* layer() {
     return notice() ? droid::t2::findWindowOfRoot(notice()->layer.get()) : nullptr;
   }
   // The HUD's notice band on the screen: its top and its height.
   int bandTop() const {
-    const NativeHudGeometry& g = activity->hud->geometry;
+    const NativeHudGeometry& g = MainActivityProbe::hud(*activity)->geometry;
     return static_cast<int>(std::floor(g.notice.y * g.unit + 0.5f));
   }
   int bandHeight() const {
-    const NativeHudGeometry& g = activity->hud->geometry;
+    const NativeHudGeometry& g = MainActivityProbe::hud(*activity)->geometry;
     return static_cast<int>(std::floor(g.notice.height * g.unit + 0.5f));
   }
   // A view's rectangle on the screen.
@@ -79,7 +82,7 @@ TEST_F(NoticesInWorldTest, AnEventWithFeedbackShowsItsReceiptOverTheHudOnce) {
   EXPECT_EQ(notice()->getVisibility(), droid::View::VISIBLE);
   EXPECT_EQ(notice()->receiptRow->getVisibility(), droid::View::VISIBLE);
   EXPECT_EQ(notice()->text->text.toString(), "\u2713  Saque coletado");
-  const NativeHudGeometry& g = activity->hud->geometry;
+  const NativeHudGeometry& g = MainActivityProbe::hud(*activity)->geometry;
   EXPECT_EQ(layer()->params.y, static_cast<int>(std::floor(g.notice.y * g.unit + 0.5f)));
 
   // The same event in the next states takes no effect again; the queue
@@ -137,7 +140,7 @@ TEST_F(NoticesInWorldTest, OnlyASuccessWearsTheTick) {
     deliver(s, droid::JSONObject());
     advance(120);
     ASSERT_NE(notice(), nullptr) << c.text;
-    const std::string words = activity->eventText(droid::Obj(event));
+    const std::string words = MainActivityProbe::eventText(*activity, droid::Obj(event));
     EXPECT_EQ(notice()->text->text.toString(), c.mark + words) << c.text;
     activity->clearFeedback();
   }
@@ -154,14 +157,14 @@ TEST_F(NoticesInWorldTest, ALanguageChangeLetsTheNoticesOfTheOldLanguageGo) {
   advance(120);
   ASSERT_NE(notice(), nullptr);
   ASSERT_EQ(notice()->getVisibility(), droid::View::VISIBLE);
-  ASSERT_FALSE(activity->feedback->waiting.empty());
+  ASSERT_FALSE(MainActivityProbe::feedback(*activity)->waiting.empty());
   ASSERT_NE(banner(), nullptr);
 
   activity->changeLanguage(activity->i18n->code() == "es" ? "en" : "es");
   advance(120);
   EXPECT_EQ(notice()->getVisibility(), droid::View::GONE);
-  EXPECT_TRUE(activity->feedback->waiting.empty());
-  EXPECT_EQ(activity->feedback->shownUntil, 0);
+  EXPECT_TRUE(MainActivityProbe::feedback(*activity)->waiting.empty());
+  EXPECT_EQ(MainActivityProbe::feedback(*activity)->shownUntil, 0);
   ASSERT_NE(banner(), nullptr);
   EXPECT_EQ(banner()->getVisibility(), droid::View::VISIBLE);
   // Nothing of the old language comes back once the shown one's time is up.
@@ -171,8 +174,9 @@ TEST_F(NoticesInWorldTest, ALanguageChangeLetsTheNoticesOfTheOldLanguageGo) {
 
 TEST_F(NoticesInWorldTest, AWelcomeOnlyTakesNoteOfItsEvents) {
   // A state without events, or with rows that are no objects, is no failure.
-  EXPECT_NO_THROW(activity->acceptEvents(state(), false));
-  EXPECT_NO_THROW(activity->acceptEvents(withEvents(R"([7, "x", null])"), false));
+  EXPECT_NO_THROW(MainActivityProbe::acceptEvents(*activity, state(), false));
+  EXPECT_NO_THROW(
+      MainActivityProbe::acceptEvents(*activity, withEvents(R"([7, "x", null])"), false));
   droid::JSONObject welcome;
   welcome.put("welcome", true);
   deliver(withEvents(kLoot), welcome);
@@ -196,7 +200,7 @@ TEST_F(NoticesInWorldTest, ABroadcastShowsInTheBannerOverTheHud) {
   EXPECT_EQ(content->getChildAt(content->getChildCount() - 1), banner().get());
 
   // Outside the world a broadcast is dropped.
-  activity->notifier.release();
+  MainActivityProbe::notifier(*activity).release();
   leaveWorld();
   activity->showBroadcast("Sistema: ninguém vê");
   advance(0);
@@ -213,8 +217,8 @@ TEST_F(NoticesInWorldTest, ANewHudPlacesTheNoticeAndTheBannerAgain) {
 
   host->setSurfaceSize(1000, 600, 1.0f);
   frame();
-  activity->buildHud(1000, 600);
-  const NativeHudGeometry& g = activity->hud->geometry;
+  MainActivityProbe::buildHud(*activity, 1000, 600);
+  const NativeHudGeometry& g = MainActivityProbe::hud(*activity)->geometry;
   EXPECT_EQ(layer(), before);
   EXPECT_EQ(layer()->params.x, static_cast<int>(std::floor(g.notice.x * g.unit + 0.5f)));
   EXPECT_FLOAT_EQ(banner()->unit, g.unit);
@@ -421,11 +425,11 @@ TEST_F(NoticesInWorldTest, AnInvitationIsToldOnceWhenItArrives) {
   EXPECT_EQ(invited("[" + bia + "]", false), "");
   EXPECT_EQ(invited("[" + bia + "," + caio + "]", false),
             activity->t("main.party.invited_notice", "Caio"));
-  EXPECT_EQ(activity->hud->partyMark->text.toString(), "2");
+  EXPECT_EQ(MainActivityProbe::hud(*activity)->partyMark->text.toString(), "2");
   EXPECT_EQ(invited("[]", false), "");
-  EXPECT_EQ(activity->hud->partyMark->getVisibility(), droid::View::GONE);
+  EXPECT_EQ(MainActivityProbe::hud(*activity)->partyMark->getVisibility(), droid::View::GONE);
   EXPECT_EQ(invited("[" + caio + "]", true), "");
-  EXPECT_EQ(activity->hud->partyMark->getVisibility(), droid::View::VISIBLE);
+  EXPECT_EQ(MainActivityProbe::hud(*activity)->partyMark->getVisibility(), droid::View::VISIBLE);
 }
 
 // A letter that waits or arrives marks the mail until it is read: the count
@@ -434,7 +438,7 @@ TEST_F(NoticesInWorldTest, AnInvitationIsToldOnceWhenItArrives) {
 // button is folded away (beside the party's mark), else on the button.
 TEST_F(NoticesInWorldTest, UnreadLettersMarkTheMailUntilRead) {
   activity->i18n->setLanguage("en");
-  NativeHud& hud = *activity->hud;
+  NativeHud& hud = *MainActivityProbe::hud(*activity);
   int n = 0;
   const auto told = [&](droid::JSONObject event) {
     event.put("id", "letter" + std::to_string(++n));

@@ -18,6 +18,7 @@
 #include "droid/view/edit_text.h"
 #include "droid/view/linear_layout.h"
 #include "droid/view/scroll_view.h"
+#include "game/core/main_activity_probe.h"
 #include "game/diag/Diagnostics.h"
 #include "game/diag/FailureLog.h"
 #include "game/i18n/I18n.h"
@@ -89,7 +90,7 @@ TEST_F(MainActivityTest, TheTickBeatsWithTheWorldViewsFramesAndWhatTheScreenShow
   };
   advance(0);
   for (const auto& c : cases) {
-    activity->worldView = c.world ? world : nullptr;
+    MainActivityProbe::worldView(*activity) = c.world ? world : nullptr;
     c.built ? enterWorld() : leaveWorld();
     world->paused = c.paused;
     activity->openDialog = c.covered ? std::make_shared<droid::Dialog>(activity.get(), 0) : nullptr;
@@ -102,7 +103,7 @@ TEST_F(MainActivityTest, TheTickBeatsWithTheWorldViewsFramesAndWhatTheScreenShow
   }
   activity->openDialog = nullptr;
   leaveWorld();
-  activity->worldView = nullptr;
+  MainActivityProbe::worldView(*activity) = nullptr;
 }
 
 TEST_F(MainActivityTest, FramesReachTheDiagnostics) {
@@ -191,12 +192,12 @@ TEST_F(MainActivityTest, OnPauseReleasesHeldMovement) {
   activity->commands().heldDirection = {1, -1};
   activity->commands().heldDirectionKeys = {19, 22};
   activity->performPause();
-  EXPECT_FALSE(activity->resumed);
+  EXPECT_FALSE(MainActivityProbe::resumed(*activity));
   EXPECT_FALSE(activity->commands().moving);
   EXPECT_EQ(activity->commands().heldDirection, std::make_pair(0, 0));
   EXPECT_TRUE(activity->commands().heldDirectionKeys.empty());
   activity->performResume();
-  EXPECT_TRUE(activity->resumed);
+  EXPECT_TRUE(MainActivityProbe::resumed(*activity));
 }
 
 // --- Feedback display -----------------------------------------------------------
@@ -209,7 +210,9 @@ class FeedbackDisplayTest : public MainActivityTest {
     enterWorld();
   }
   std::string shown() const {
-    return activity->shownFeedback ? activity->shownFeedback->text : std::string("<none>");
+    return MainActivityProbe::shownFeedback(*activity)
+               ? MainActivityProbe::shownFeedback(*activity)->text
+               : std::string("<none>");
   }
 };
 
@@ -221,8 +224,9 @@ TEST_F(FeedbackDisplayTest, InformationOffersTogetherCostOneDisplayAfter120Ms) {
   EXPECT_EQ(shown(), "<none>");
   advance(1);  // 120 ms after the first offer
   EXPECT_EQ(shown(), "a");
-  EXPECT_FALSE(activity->feedbackPosted);
-  EXPECT_EQ(activity->feedbackUntil, activity->feedback->shownUntil);
+  EXPECT_FALSE(MainActivityProbe::feedbackPosted(*activity));
+  EXPECT_EQ(MainActivityProbe::feedbackUntil(*activity),
+            MainActivityProbe::feedback(*activity)->shownUntil);
   // "a" has its 2400 ms from its offer; then "b" takes its place.
   advance(2400 - 121);
   EXPECT_EQ(shown(), "a");
@@ -231,7 +235,7 @@ TEST_F(FeedbackDisplayTest, InformationOffersTogetherCostOneDisplayAfter120Ms) {
   // When nothing is current the display returns to idle.
   advance(2400);
   EXPECT_EQ(shown(), "<none>");
-  EXPECT_EQ(activity->feedbackUntil, 0);
+  EXPECT_EQ(MainActivityProbe::feedbackUntil(*activity), 0);
 }
 
 TEST_F(FeedbackDisplayTest, AnErrorMovesTheDisplayToNow) {
@@ -240,7 +244,7 @@ TEST_F(FeedbackDisplayTest, AnErrorMovesTheDisplayToNow) {
   activity->queueFeedback("e", true);
   advance(0);
   EXPECT_EQ(shown(), "e");
-  EXPECT_EQ(activity->feedbackUntil, droid::SystemClock::uptimeMillis() + 4200);
+  EXPECT_EQ(MainActivityProbe::feedbackUntil(*activity), droid::SystemClock::uptimeMillis() + 4200);
   advance(100);
   EXPECT_EQ(shown(), "e");
 }
@@ -255,8 +259,8 @@ TEST_F(FeedbackDisplayTest, ToastInTheWorldTakesItsTurnInTheQueue) {
   activity->toast("x", true);
   advance(0);
   // Refused as a repeat: nothing waits and nothing is scheduled.
-  EXPECT_TRUE(activity->feedback->waiting.empty());
-  EXPECT_FALSE(activity->feedbackPosted);
+  EXPECT_TRUE(MainActivityProbe::feedback(*activity)->waiting.empty());
+  EXPECT_FALSE(MainActivityProbe::feedbackPosted(*activity));
   advance(1);
   activity->toast("x", true);  // still on screen: refused
   advance(1200);
@@ -264,7 +268,7 @@ TEST_F(FeedbackDisplayTest, ToastInTheWorldTakesItsTurnInTheQueue) {
   advance(0);
   advance(0);
   EXPECT_EQ(shown(), "x");
-  EXPECT_EQ(activity->feedbackUntil, droid::SystemClock::uptimeMillis() + 4200);
+  EXPECT_EQ(MainActivityProbe::feedbackUntil(*activity), droid::SystemClock::uptimeMillis() + 4200);
 }
 
 TEST_F(FeedbackDisplayTest, ClearForgetsEverythingAndCancelsTheDisplay) {
@@ -272,8 +276,8 @@ TEST_F(FeedbackDisplayTest, ClearForgetsEverythingAndCancelsTheDisplay) {
   activity->clearFeedback();
   advance(200);
   EXPECT_EQ(shown(), "<none>");
-  EXPECT_FALSE(activity->feedbackPosted);
-  EXPECT_FALSE(activity->feedback->current(droid::SystemClock::uptimeMillis()));
+  EXPECT_FALSE(MainActivityProbe::feedbackPosted(*activity));
+  EXPECT_FALSE(MainActivityProbe::feedback(*activity)->current(droid::SystemClock::uptimeMillis()));
   activity->queueFeedback("a", false);
   advance(120);
   EXPECT_EQ(shown(), "a");

@@ -11,6 +11,7 @@
 #include "droid/data/io.h"
 #include "droid/lang/exceptions.h"
 #include "droid/lang/system.h"
+#include "game/core/main_activity_probe.h"
 #include "game/diag/FailureLog.h"
 #include "game/hud/NativeHud.h"
 #include "game/support/content_store.h"
@@ -78,13 +79,13 @@ TEST_F(MissingHudArt, TheWorldIsEnteredWithAHudAndTheGapIsRecordedOnce) {
     activity->snapshot =
         droid::JSONObject(R"({"time":100,"player":{"id":"p1","classId":"guerreiro"}})");
     activity->worldDocument = droid::JSONObject(kWorld);
-    ASSERT_TRUE(activity->buildGame());
+    ASSERT_TRUE(MainActivityProbe::buildGame(*activity));
     EXPECT_TRUE(activity->gameBuilt);
     for (int size : {720, 600}) {
-      activity->buildHud(1280, size);
-      EXPECT_TRUE(activity->hud);
-      if (activity->hud) {
-        EXPECT_EQ(activity->hudView->getParent(), activity->contentFrame.get());
+      MainActivityProbe::buildHud(*activity, 1280, size);
+      EXPECT_TRUE(MainActivityProbe::hud(*activity));
+      if (MainActivityProbe::hud(*activity)) {
+        EXPECT_EQ(MainActivityProbe::hudView(*activity)->getParent(), activity->contentFrame.get());
       }
     }
     // Pictures the HUD shows at once are told; the others once they show.

@@ -12,6 +12,7 @@
 #include "droid/data/io.h"
 #include "droid/lang/exceptions.h"
 #include "droid/lang/system.h"
+#include "game/core/main_activity_probe.h"
 #include "game/diag/FailureLog.h"
 #include "game/hud/NativeHud.h"
 #include "game/login/LoginUI.h"
@@ -136,11 +137,12 @@ TEST_F(StoredSettings, AWrongTypeInTheWorldIsResetAndRecordedOnce) {
     activity->snapshot =
         droid::JSONObject(R"({"time":100,"player":{"id":"p1","classId":"guerreiro"}})");
     activity->worldDocument = droid::JSONObject(kWorld);
-    ASSERT_TRUE(activity->buildGame());
-    activity->buildHud(1280, 720);
-    ASSERT_TRUE(activity->hud);
+    ASSERT_TRUE(MainActivityProbe::buildGame(*activity));
+    MainActivityProbe::buildHud(*activity, 1280, 720);
+    ASSERT_TRUE(MainActivityProbe::hud(*activity));
     // The entry went on to the key badges.
-    EXPECT_EQ(activity->hud->keybindControl("inventory")->tooltipText, "Mochila (I)");
+    EXPECT_EQ(MainActivityProbe::hud(*activity)->keybindControl("inventory")->tooltipText,
+              "Mochila (I)");
     EXPECT_TRUE(press(kRight));
     activity->commands().quickLoot();
     EXPECT_EQ(readBack(c, *activity->preferences), c.after);
@@ -170,10 +172,10 @@ TEST_F(StoredSettings, AWrongTypeAtSignInIsResetAndRecordedOnce) {
     SCOPED_TRACE(c.key);
     storeOnly(c);
     const long long since = droid::System::currentTimeMillis();
-    activity->loginUi.reset();
-    activity->accountUI()->showLogin();
-    EXPECT_EQ(activity->accountUI()->mode, "login");
-    EXPECT_EQ(activity->accountUI()->password, "");
+    MainActivityProbe::loginUi(*activity).reset();
+    MainActivityProbe::accountUI(*activity)->showLogin();
+    EXPECT_EQ(MainActivityProbe::accountUI(*activity)->mode, "login");
+    EXPECT_EQ(MainActivityProbe::accountUI(*activity)->password, "");
     EXPECT_EQ(readBack(c, *activity->preferences), c.after);
     EXPECT_EQ(recordsOf(c.key, since), 1);
   }

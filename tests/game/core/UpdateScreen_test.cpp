@@ -11,6 +11,7 @@
 #include "droid/view/progress.h"
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
+#include "game/core/main_activity_probe.h"
 #include "game/diag/FailureLog.h"
 #include "game/login/LoginUI.h"
 #include "game/net/Api.h"
@@ -29,7 +30,7 @@ class UpdateScreen : public ActivityTest {
     ActivityTest::SetUp();
     // There is no server: the check fails, and the screen stays.
     ASSERT_TRUE(waitFor([this] { return checkAnswered(); }));
-    ASSERT_TRUE(activity->updateStatus);
+    ASSERT_TRUE(MainActivityProbe::updateStatus(*activity));
   }
 };
 
@@ -45,17 +46,19 @@ TEST_F(UpdateScreen, ProgressRewritesTheStatusAndMovesTheBar) {
       {3073, 3073, "", 1000},
   };
   for (const auto& c : cases) {
-    activity->updateProgress->setIndeterminate(true);
-    activity->updateDownloadProgress("pacote", c.done, c.total);
+    MainActivityProbe::updateProgress(*activity)->setIndeterminate(true);
+    MainActivityProbe::updateDownloadProgress(*activity, "pacote", c.done, c.total);
     advance(0);
     const std::string expected =
         c.text.empty()
             ? activity->t("main.update.progress", "pacote", activity->i18n->integer(c.done / 1024),
                           activity->i18n->integer((c.total + 1023) >> 10))
             : c.text;
-    EXPECT_EQ(activity->updateStatus->text.toString(), expected) << c.done << "/" << c.total;
-    EXPECT_EQ(activity->updateProgress->getProgress(), c.bar) << c.done << "/" << c.total;
-    EXPECT_FALSE(activity->updateProgress->isIndeterminate());
+    EXPECT_EQ(MainActivityProbe::updateStatus(*activity)->text.toString(), expected)
+        << c.done << "/" << c.total;
+    EXPECT_EQ(MainActivityProbe::updateProgress(*activity)->getProgress(), c.bar)
+        << c.done << "/" << c.total;
+    EXPECT_FALSE(MainActivityProbe::updateProgress(*activity)->isIndeterminate());
   }
   EXPECT_EQ(activity->t("main.update.progress", "pacote", activity->i18n->integer(1536 / 1024),
                         activity->i18n->integer((3073 + 1023) >> 10)),
@@ -63,28 +66,31 @@ TEST_F(UpdateScreen, ProgressRewritesTheStatusAndMovesTheBar) {
 }
 
 TEST_F(UpdateScreen, AFailureShowsItsTextInBadWithTheRetryBelow) {
-  EXPECT_EQ(activity->updateError(std::make_exception_ptr(std::runtime_error("x"))),
-            activity->t("transport.update_failed"));
+  EXPECT_EQ(
+      MainActivityProbe::updateError(*activity, std::make_exception_ptr(std::runtime_error("x"))),
+      activity->t("transport.update_failed"));
   const std::exception_ptr busy = std::make_exception_ptr(Api::HttpFailure(429, "HTTP 429"));
-  EXPECT_EQ(activity->updateError(busy), activity->t("transport.busy"));
+  EXPECT_EQ(MainActivityProbe::updateError(*activity, busy), activity->t("transport.busy"));
 
   // The failed check of the set-up: its text, in "bad", and the retry.
   const int bad = activity->cartoon()->palette.bad;
-  EXPECT_EQ(activity->updateStatus->textColors->getColorForState({}, 0), bad);
-  EXPECT_FALSE(activity->updateProgress->isIndeterminate());
-  auto* panel = dynamic_cast<droid::LinearLayout*>(activity->updateStatus->getParent());
+  EXPECT_EQ(MainActivityProbe::updateStatus(*activity)->textColors->getColorForState({}, 0), bad);
+  EXPECT_FALSE(MainActivityProbe::updateProgress(*activity)->isIndeterminate());
+  auto* panel =
+      dynamic_cast<droid::LinearLayout*>(MainActivityProbe::updateStatus(*activity)->getParent());
   ASSERT_NE(panel, nullptr);
   ASSERT_EQ(panel->getChildCount(), 4);
-  EXPECT_EQ(panel->getChildAt(2), activity->updateProgress.get());
+  EXPECT_EQ(panel->getChildAt(2), MainActivityProbe::updateProgress(*activity).get());
   auto* retry = dynamic_cast<droid::Button*>(panel->getChildAt(3));
   ASSERT_NE(retry, nullptr);
   EXPECT_EQ(retry->text.toString(), activity->t("main.retry"));
   // The retry builds a new screen and a new check.
-  const auto before = activity->updateStatus;
+  const auto before = MainActivityProbe::updateStatus(*activity);
   retry->performClick();
-  EXPECT_NE(activity->updateStatus, before);
-  EXPECT_EQ(activity->updateStatus->text.toString(), activity->t("main.update.checking"));
-  EXPECT_TRUE(activity->updateProgress->isIndeterminate());
+  EXPECT_NE(MainActivityProbe::updateStatus(*activity), before);
+  EXPECT_EQ(MainActivityProbe::updateStatus(*activity)->text.toString(),
+            activity->t("main.update.checking"));
+  EXPECT_TRUE(MainActivityProbe::updateProgress(*activity)->isIndeterminate());
   EXPECT_TRUE(waitFor([this] { return checkAnswered(); }));
 }
 
@@ -106,15 +112,15 @@ TEST_F(UpdateScreen, ANewStartSaysItsFailureInTheStoredLanguage) {
     activity->performCreate(nullptr);
     activity->performResume();
     ASSERT_TRUE(waitFor([this] { return checkAnswered(); }));
-    ASSERT_TRUE(activity->updateStatus);
+    ASSERT_TRUE(MainActivityProbe::updateStatus(*activity));
     EXPECT_EQ(activity->i18n->code(), c.code);
-    EXPECT_EQ(activity->updateStatus->text.toString(), c.text);
+    EXPECT_EQ(MainActivityProbe::updateStatus(*activity)->text.toString(), c.text);
   }
 }
 
 TEST_F(UpdateScreen, ANarrowWindowGivesThePanelTheWidthInsideTheInset) {
   const auto screen = activity->screenRoot;
-  droid::View* panel = activity->updateStatus->getParent();
+  droid::View* panel = MainActivityProbe::updateStatus(*activity)->getParent();
   const struct {
     int width;
     int expected;
@@ -137,15 +143,15 @@ class InstalledContent : public ActivityTest {
 };
 
 TEST_F(InstalledContent, StartsOnTheVerifiedContentWithoutLeavingTheIndeterminateBar) {
-  const std::shared_ptr<droid::ProgressBar> bar = activity->updateProgress;
+  const std::shared_ptr<droid::ProgressBar> bar = MainActivityProbe::updateProgress(*activity);
   ASSERT_TRUE(bar);
   ASSERT_TRUE(waitFor([this] { return checkAnswered(); }));
   EXPECT_TRUE(bar->isIndeterminate());
-  EXPECT_FALSE(activity->updateStatus);
-  EXPECT_FALSE(activity->updateProgress);
-  ASSERT_TRUE(activity->loginUi);
-  EXPECT_EQ(activity->screenRoot, activity->loginUi->root);
-  EXPECT_EQ(activity->loginUi->mode, "login");
+  EXPECT_FALSE(MainActivityProbe::updateStatus(*activity));
+  EXPECT_FALSE(MainActivityProbe::updateProgress(*activity));
+  ASSERT_TRUE(MainActivityProbe::loginUi(*activity));
+  EXPECT_EQ(activity->screenRoot, MainActivityProbe::loginUi(*activity)->root);
+  EXPECT_EQ(MainActivityProbe::loginUi(*activity)->mode, "login");
   EXPECT_TRUE(activity->hudSkin);
   // The failed sync is still recorded.
   const droid::File log(droid::File(activity->getFilesDir()), FailureLog::FILE);
@@ -179,14 +185,16 @@ class RefusedManifest : public ActivityTest {
   }
   void expectRefusalOnTheSignInCard(const std::string& key) {
     ASSERT_TRUE(waitFor([this] { return checkAnswered(); }));
-    ASSERT_TRUE(activity->loginUi);
-    EXPECT_EQ(activity->screenRoot, activity->loginUi->root);
-    EXPECT_EQ(activity->loginUi->mode, "login");
+    ASSERT_TRUE(MainActivityProbe::loginUi(*activity));
+    EXPECT_EQ(activity->screenRoot, MainActivityProbe::loginUi(*activity)->root);
+    EXPECT_EQ(MainActivityProbe::loginUi(*activity)->mode, "login");
     // The installed content still answers.
     EXPECT_TRUE(activity->updater->file("/game-assets/branding/orvek-devizu.webp").exists());
     // The toast is posted, and shows once the screen is laid out.
     const auto shown = [this] {
-      return activity->notifier.notice ? activity->notifier.notice->text->text.toString() : "";
+      return MainActivityProbe::notifier(*activity).notice
+                 ? MainActivityProbe::notifier(*activity).notice->text->text.toString()
+                 : "";
     };
     EXPECT_TRUE(waitFor(
         [&] {
@@ -251,9 +259,10 @@ class ReleaseCheck : public ActivityTest {
 };
 
 TEST_F(ReleaseCheck, AReleaseOutOfRuleStopsTheStartWithTheManifestFailure) {
-  ASSERT_TRUE(activity->updateStatus);
-  EXPECT_EQ(activity->updateStatus->text.toString(), activity->t("transport.update_failed"));
-  EXPECT_FALSE(activity->loginUi);
+  ASSERT_TRUE(MainActivityProbe::updateStatus(*activity));
+  EXPECT_EQ(MainActivityProbe::updateStatus(*activity)->text.toString(),
+            activity->t("transport.update_failed"));
+  EXPECT_FALSE(MainActivityProbe::loginUi(*activity));
   // The check's own failure is the one recorded.
   const droid::File log(droid::File(activity->getFilesDir()), FailureLog::FILE);
   std::string recorded;

@@ -20,6 +20,7 @@
 #include "droid/view/view_group.h"
 #include "game/audio/NativeAudio.h"
 #include "game/common/Json.h"
+#include "game/core/main_activity_probe.h"
 #include "game/diag/FailureLog.h"
 #include "game/hud/NativeHud.h"
 #include "game/login/LoginUI.h"
@@ -135,7 +136,7 @@ class WorldEntry : public ActivityTest {
   // The character list's own request has come back (no test ends while it
   // is on its way).
   bool rosterAnswered() {
-    return waitFor([this] { return !activity->accountUI()->busy; });
+    return waitFor([this] { return !MainActivityProbe::accountUI(*activity)->busy; });
   }
   bool playing() { return activity->resumeStore().getBoolean("playing", false); }
   // The start-error board's view with the tag, once it shows.
@@ -181,13 +182,13 @@ TEST_F(ConnectedEntry, TheStartReplyBuildsTheGameAndTheLostConnectionLeavesIt) {
   // content frame, which is the content.
   ASSERT_TRUE(waitFor([this] {
     frame();
-    return activity->hud != nullptr;
+    return MainActivityProbe::hud(*activity) != nullptr;
   }));
-  ASSERT_TRUE(activity->contentFrame && activity->worldView);
-  EXPECT_EQ(activity->worldView->getParent(), activity->contentFrame.get());
-  EXPECT_EQ(activity->hudView->getParent(), activity->contentFrame.get());
-  EXPECT_EQ(activity->contentFrame->getChildAt(0), activity->worldView.get());
-  EXPECT_FALSE(activity->worldView->paused);
+  ASSERT_TRUE(activity->contentFrame && MainActivityProbe::worldView(*activity));
+  EXPECT_EQ(MainActivityProbe::worldView(*activity)->getParent(), activity->contentFrame.get());
+  EXPECT_EQ(MainActivityProbe::hudView(*activity)->getParent(), activity->contentFrame.get());
+  EXPECT_EQ(activity->contentFrame->getChildAt(0), MainActivityProbe::worldView(*activity).get());
+  EXPECT_FALSE(MainActivityProbe::worldView(*activity)->paused);
   EXPECT_TRUE(playing());
   // The sound player is made and greets the player.
   ASSERT_TRUE(activity->audio);
@@ -199,8 +200,8 @@ TEST_F(ConnectedEntry, TheStartReplyBuildsTheGameAndTheLostConnectionLeavesIt) {
   EXPECT_FALSE(activity->socket);
   EXPECT_FALSE(activity->audio);
   EXPECT_FALSE(playing());
-  EXPECT_TRUE(activity->worldView->paused);
-  EXPECT_EQ(activity->accountUI()->mode, "characters");
+  EXPECT_TRUE(MainActivityProbe::worldView(*activity)->paused);
+  EXPECT_EQ(MainActivityProbe::accountUI(*activity)->mode, "characters");
   // Only the lost connection itself is on record.
   for (const auto& [key, count] : recorded())
     EXPECT_EQ(key.substr(0, key.find('|')), "connection") << key;
@@ -241,15 +242,15 @@ TEST_F(EndedEntry, TheRosterTellsWhyTheConnectionEnded) {
     ASSERT_TRUE(inWorld());
     ASSERT_TRUE(waitFor([this] { return !activity->gameBuilt; }));
     ASSERT_TRUE(rosterAnswered());
-    LoginUI& roster = *activity->accountUI();
+    LoginUI& roster = *MainActivityProbe::accountUI(*activity);
     EXPECT_EQ(roster.mode, "characters");
     EXPECT_EQ(roster.statusText, text);
     EXPECT_TRUE(roster.statusError);
   }
   // Leaving through the roster's own road clears it: a new roster says nothing.
-  activity->accountUI()->showCharacters();
+  MainActivityProbe::accountUI(*activity)->showCharacters();
   ASSERT_TRUE(rosterAnswered());
-  EXPECT_EQ(activity->accountUI()->statusText, "");
+  EXPECT_EQ(MainActivityProbe::accountUI(*activity)->statusText, "");
 }
 
 class PausedEntry : public WorldEntry {
@@ -261,17 +262,17 @@ TEST_F(PausedEntry, AWorldReplyWhilePausedBuildsTheWorldPausedAndSilent) {
   activity->enterCharacter("c1");
   activity->performPause();
   ASSERT_TRUE(inWorld());
-  EXPECT_TRUE(activity->worldView->paused);
+  EXPECT_TRUE(MainActivityProbe::worldView(*activity)->paused);
   ASSERT_TRUE(activity->audio);
   EXPECT_TRUE(activity->audio->paused);
   EXPECT_TRUE(activity->audio->waiting.empty());
   EXPECT_TRUE(activity->audio->active.empty());
 
   activity->performResume();
-  EXPECT_FALSE(activity->worldView->paused);
+  EXPECT_FALSE(MainActivityProbe::worldView(*activity)->paused);
   EXPECT_FALSE(activity->audio->paused);
   activity->performPause();
-  EXPECT_TRUE(activity->worldView->paused);
+  EXPECT_TRUE(MainActivityProbe::worldView(*activity)->paused);
   activity->performResume();
 }
 
@@ -301,12 +302,12 @@ TEST_F(ReEntry, TheReportOfAReplacedConnectionLeavesTheNewGameRunning) {
   EXPECT_EQ(activity->socket.get(), second);
   // The second one hangs up for real.
   ASSERT_TRUE(waitFor([this] { return !activity->gameBuilt; }));
-  EXPECT_EQ(activity->accountUI()->mode, "characters");
+  EXPECT_EQ(MainActivityProbe::accountUI(*activity)->mode, "characters");
 
   // Outside the world a report is ignored.
   activity->disconnected(nullptr);
   advance(0);
-  EXPECT_EQ(activity->accountUI()->mode, "characters");
+  EXPECT_EQ(MainActivityProbe::accountUI(*activity)->mode, "characters");
   // Neither game failed; the world was left by the hang-up alone.
   for (const std::string& stage : stages()) EXPECT_EQ(stage, "connection");
   EXPECT_TRUE(rosterAnswered());
@@ -338,7 +339,7 @@ TEST_F(CrowdedEntry, TheMemoryOfTheFirstFullStateIsReadyBeforeTheConnectionStart
   activity->enterCharacter("c1");
   ASSERT_TRUE(inWorld());
   EXPECT_GE(droid::detail::JsonPool::readyBytes() + (std::size_t{1} << 20),
-            std::size_t{kRows} * MainActivity::kStateRowBytes);
+            std::size_t{kRows} * MainActivityProbe::kStateRowBytes);
 }
 
 // Failed starts: each is recorded under its stage and shows the start-error
@@ -427,7 +428,8 @@ TEST_F(TerrainEntry, TheFirstStatesTerrainIsResolvedBeforeTheGameIsBuilt) {
   first.put("player", player);
   activity->begin(first);
   ASSERT_TRUE(inWorld());
-  const droid::JSONObject map = Json::object(activity->worldView->latestState, "map");
+  const droid::JSONObject map =
+      Json::object(MainActivityProbe::worldView(*activity)->latestState, "map");
   EXPECT_TRUE(map.has("tiles"));
   EXPECT_TRUE(map.has("navigation"));
   EXPECT_TRUE(playing());
@@ -453,20 +455,21 @@ class LeaveTest : public WorldEntry {
 TEST_F(LeaveTest, AFailedLeaveKeepsThePlayerInTheWorldAndASuccessReturnsToTheList) {
   activity->snapshot = droid::JSONObject(R"({"player":{"id":"p1"}})");
   activity->worldDocument = droid::JSONObject(kWorld);
-  ASSERT_TRUE(activity->buildGame());
+  ASSERT_TRUE(MainActivityProbe::buildGame(*activity));
 
   activity->characters();
-  ASSERT_TRUE(waitFor([this] { return activity->shownFeedback != nullptr; }));
-  EXPECT_TRUE(activity->shownFeedback->error);
-  EXPECT_EQ(activity->shownFeedback->text, activity->api->localizedError(std::make_exception_ptr(
-                                               Api::HttpFailure(500, "Tente de novo."))));
+  ASSERT_TRUE(waitFor([this] { return MainActivityProbe::shownFeedback(*activity) != nullptr; }));
+  EXPECT_TRUE(MainActivityProbe::shownFeedback(*activity)->error);
+  EXPECT_EQ(MainActivityProbe::shownFeedback(*activity)->text,
+            activity->api->localizedError(
+                std::make_exception_ptr(Api::HttpFailure(500, "Tente de novo."))));
   EXPECT_TRUE(activity->gameBuilt);
 
   activity->characters();
   ASSERT_TRUE(waitFor([this] { return !activity->gameBuilt; }));
   EXPECT_EQ(sent("/api/game/leave").size(), 2u);
   EXPECT_EQ(sent("/api/game/leave")[1].optString("body"), "{}");
-  EXPECT_EQ(activity->accountUI()->mode, "characters");
+  EXPECT_EQ(MainActivityProbe::accountUI(*activity)->mode, "characters");
   EXPECT_TRUE(rosterAnswered());
 }
 
@@ -514,7 +517,7 @@ TEST_F(WorldEntry, BuildGameReadsAndMendsTheStoredSettings) {
     activity->stopWorld();
     activity->snapshot = droid::JSONObject(R"({"player":{"id":"p1"}})");
     activity->worldDocument = droid::JSONObject(kWorld);
-    ASSERT_TRUE(activity->buildGame()) << c.name;
+    ASSERT_TRUE(MainActivityProbe::buildGame(*activity)) << c.name;
     EXPECT_EQ(activity->commands().slots, c.slots) << c.name;
     if (c.written) {
       EXPECT_EQ(activity->preferences->getString(key + "slots", "<none>"), c.written) << c.name;
@@ -522,13 +525,15 @@ TEST_F(WorldEntry, BuildGameReadsAndMendsTheStoredSettings) {
       EXPECT_FALSE(activity->preferences->contains(key + "slots")) << c.name;
     }
     EXPECT_EQ(activity->cameraStep, c.camera) << c.name;
-    EXPECT_EQ(activity->worldView->cameraStep.load(), c.camera) << c.name;
+    EXPECT_EQ(MainActivityProbe::worldView(*activity)->cameraStep.load(), c.camera) << c.name;
     EXPECT_EQ(activity->preferences->getInt(key + "camera", 2), c.camera) << c.name;
-    EXPECT_EQ(activity->worldView->fps.load(), c.fps) << c.name;
-    EXPECT_EQ(activity->worldView->genesisIndicators.load(), c.indicators) << c.name;
+    EXPECT_EQ(MainActivityProbe::worldView(*activity)->fps.load(), c.fps) << c.name;
+    EXPECT_EQ(MainActivityProbe::worldView(*activity)->genesisIndicators.load(), c.indicators)
+        << c.name;
     advance(0);  // an error shows at once
-    const bool told = activity->shownFeedback &&
-                      activity->shownFeedback->text == activity->t("main.error.saved_slots");
+    const bool told =
+        MainActivityProbe::shownFeedback(*activity) &&
+        MainActivityProbe::shownFeedback(*activity)->text == activity->t("main.error.saved_slots");
     EXPECT_EQ(told, c.told) << c.name;
   }
 }
@@ -538,7 +543,7 @@ TEST_F(WorldEntry, AStoredVolumeOutsideTheRangeIsResetAndTheWorldHasSound) {
   activity->preferences->edit().putFloat("effectsVolume", 1.5f).commit();
   activity->snapshot = droid::JSONObject(R"({"player":{"id":"p1"}})");
   activity->worldDocument = droid::JSONObject(kWorld);
-  ASSERT_TRUE(activity->buildGame());
+  ASSERT_TRUE(MainActivityProbe::buildGame(*activity));
   ASSERT_TRUE(activity->audio);
   EXPECT_EQ(activity->audio->volume, 1.0);
   EXPECT_FLOAT_EQ(activity->preferences->getFloat("effectsVolume", 0), 1.0f);
@@ -551,12 +556,12 @@ TEST_F(WorldEntry, APlayerThatCannotBeMadeIsRecordedAndTheWorldHasNoSound) {
   std::filesystem::rename(metadata, metadata + ".away");
   activity->snapshot = droid::JSONObject(R"({"player":{"id":"p1"}})");
   activity->worldDocument = droid::JSONObject(kWorld);
-  const bool built = activity->buildGame();
+  const bool built = MainActivityProbe::buildGame(*activity);
   std::filesystem::rename(metadata + ".away", metadata);
   EXPECT_TRUE(built);
   EXPECT_TRUE(activity->gameBuilt);
   EXPECT_FALSE(activity->audio);
-  EXPECT_TRUE(activity->worldView);
+  EXPECT_TRUE(MainActivityProbe::worldView(*activity));
   // The record reaches the log file on the log's own writer.
   EXPECT_TRUE(waitFor([this] {
     for (const auto& [key, count] : recorded()) {
@@ -573,7 +578,7 @@ TEST_F(WorldEntry, AChangeOfTheWorldViewSizeSettlesFor200MsBeforeTheViewportGoes
   activity->commands().viewportSettled = droid::Runnable([&sends] { ++sends; });
   activity->snapshot = droid::JSONObject(R"({"player":{"id":"p1"}})");
   activity->worldDocument = droid::JSONObject(kWorld);
-  ASSERT_TRUE(activity->buildGame());
+  ASSERT_TRUE(MainActivityProbe::buildGame(*activity));
   frame();
   advance(199);
   EXPECT_EQ(sends, 0);
@@ -601,11 +606,11 @@ TEST_F(WorldEntry, AChangeOfTheWorldViewSizeSettlesFor200MsBeforeTheViewportGoes
 TEST_F(WorldEntry, TheOpenWindowCoversTheWorldsLabels) {
   activity->snapshot = droid::JSONObject(R"({"player":{"id":"p1"}})");
   activity->worldDocument = droid::JSONObject(kWorld);
-  ASSERT_TRUE(activity->buildGame());
+  ASSERT_TRUE(MainActivityProbe::buildGame(*activity));
   frame();
   const auto covers = [&] {
     std::vector<droid::Rect> out;
-    activity->worldView->labelCover(out);
+    MainActivityProbe::worldView(*activity)->labelCover(out);
     return out;
   };
   const size_t before = covers().size();
@@ -652,22 +657,22 @@ TEST_F(WorldEntry, ABroadcastCoversTheWorldsLabels) {
 TEST_F(WorldEntry, APauseInTheWorldStopsTheWorldViewsWalk) {
   activity->snapshot = droid::JSONObject(R"({"player":{"id":"p1"}})");
   activity->worldDocument = droid::JSONObject(kWorld);
-  ASSERT_TRUE(activity->buildGame());
+  ASSERT_TRUE(MainActivityProbe::buildGame(*activity));
   // D held: the world view walks east.
   activity->commands().moving = true;
   activity->commands().heldDirection = {1, 0};
   activity->commands().heldDirectionKeys = {32};
-  activity->worldView->setIntent(1, 0);
-  ASSERT_EQ(activity->worldView->motion.intentX, 1);
+  MainActivityProbe::worldView(*activity)->setIntent(1, 0);
+  ASSERT_EQ(MainActivityProbe::worldView(*activity)->motion.intentX, 1);
 
   activity->performPause();
   EXPECT_FALSE(activity->commands().moving);
   EXPECT_TRUE(activity->commands().heldDirectionKeys.empty());
-  EXPECT_EQ(activity->worldView->motion.intentX, 0);
-  EXPECT_EQ(activity->worldView->motion.intentY, 0);
-  EXPECT_TRUE(activity->worldView->paused);
+  EXPECT_EQ(MainActivityProbe::worldView(*activity)->motion.intentX, 0);
+  EXPECT_EQ(MainActivityProbe::worldView(*activity)->motion.intentY, 0);
+  EXPECT_TRUE(MainActivityProbe::worldView(*activity)->paused);
   activity->performResume();
-  EXPECT_FALSE(activity->worldView->paused);
+  EXPECT_FALSE(MainActivityProbe::worldView(*activity)->paused);
 }
 
 TEST_F(WorldEntry, StopWorldWithNothingBuiltResetsTheGameFields) {
@@ -683,8 +688,8 @@ TEST_F(WorldEntry, StopWorldWithNothingBuiltResetsTheGameFields) {
   EXPECT_EQ(activity->commands().heldDirection, (std::pair<int32_t, int32_t>{0, 0}));
   EXPECT_TRUE(activity->commands().heldDirectionKeys.empty());
   EXPECT_EQ(activity->hudScale, 1.0f);
-  EXPECT_FALSE(activity->feedbackPosted);
-  EXPECT_TRUE(activity->feedback->waiting.empty());
+  EXPECT_FALSE(MainActivityProbe::feedbackPosted(*activity));
+  EXPECT_TRUE(MainActivityProbe::feedback(*activity)->waiting.empty());
   EXPECT_FALSE(activity->gameBuilt);
 }
 

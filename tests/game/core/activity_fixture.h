@@ -17,6 +17,7 @@
 #include "droid/graphics/typeface.h"
 #include "droid/view/progress.h"
 #include "game/core/MainActivity.h"
+#include "game/core/main_activity_probe.h"
 #include "support/data_home.h"
 #include "support/project_fonts.h"
 
@@ -49,7 +50,8 @@ class ActivityTest : public droid::test::UiHostTest {
   // The update check has shown its result: the sign-in interface, or the
   // failure with its retry.
   bool checkAnswered() const {
-    return !activity->updateProgress || !activity->updateProgress->isIndeterminate();
+    return !MainActivityProbe::updateProgress(*activity) ||
+           !MainActivityProbe::updateProgress(*activity)->isIndeterminate();
   }
   // Runs the main looper until what the activity's worker was given so far
   // (the start-up check first) has ended and what it handed the looper has

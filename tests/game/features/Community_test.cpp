@@ -13,6 +13,7 @@
 #include "droid/view/buttons.h"
 #include "game/common/Json.h"
 #include "game/core/activity_fixture.h"
+#include "game/core/main_activity_probe.h"
 #include "game/net/NetTestSupport.h"
 #include "game/support/content_store.h"
 #include "support/view_tree.h"
@@ -94,7 +95,7 @@ class CommunityTest : public test::ActivityTest {
 };
 
 TEST_F(CommunityTest, AFetchShowsThePollsAndEventsAndTheButtonsPost) {
-  activity->community->cards(true);
+  MainActivityProbe::community(*activity)->cards(true);
   answered("/api/game/community", 1);
   ASSERT_EQ(activity->windowKey, "community-cards");
   EXPECT_TRUE(hasText("Qual festa?"));
@@ -109,7 +110,8 @@ TEST_F(CommunityTest, AFetchShowsThePollsAndEventsAndTheButtonsPost) {
       droid::JSONObject(sent("/api/game/community/participate")[0].optString("body")).toString(),
       R"({"id":"e1","join":false})");
   // The notice, then the refreshed window.
-  EXPECT_EQ(activity->feedback->recent.back().key, "info:" + activity->t("community.saved"));
+  EXPECT_EQ(MainActivityProbe::feedback(*activity)->recent.back().key,
+            "info:" + activity->t("community.saved"));
   answered("/api/game/community", 2);
   EXPECT_EQ(activity->windowKey, "community-cards");
 
@@ -123,39 +125,39 @@ TEST_F(CommunityTest, AFetchShowsThePollsAndEventsAndTheButtonsPost) {
 TEST_F(CommunityTest, ARefreshOpensNoWindowAndRedrawsOnlyItsOwn) {
   // A refresh with news, the events log open: it stays.
   activity->events();
-  activity->community->cards(false);
+  MainActivityProbe::community(*activity)->cards(false);
   answered("/api/game/community", 1);
   EXPECT_EQ(activity->windowKey, "events");
   // With nothing open (the world just entered) the news opens nothing.
   activity->closeDialog();
   advance(0);
-  activity->community->cards(false);
+  MainActivityProbe::community(*activity)->cards(false);
   answered("/api/game/community", 2);
   EXPECT_EQ(activity->openDialog, nullptr);
   // Asked for, it opens over whatever was open, and a refresh redraws it in
   // place.
   activity->events();
-  activity->community->cards(true);
+  MainActivityProbe::community(*activity)->cards(true);
   answered("/api/game/community", 3);
   ASSERT_EQ(activity->windowKey, "community-cards");
-  activity->community->cards(false);
+  MainActivityProbe::community(*activity)->cards(false);
   answered("/api/game/community", 4);
   EXPECT_EQ(activity->windowKey, "community-cards");
   EXPECT_TRUE(hasText("Qual festa?"));
 }
 
 TEST_F(CommunityTest, ARepliesForAnotherCharacterOrOutsideTheWorldChangeNothing) {
-  activity->community->cards(true);
+  MainActivityProbe::community(*activity)->cards(true);
   activity->characterId = "c2";
   answered("/api/game/community", 1);
   EXPECT_EQ(activity->openDialog, nullptr);
   activity->characterId = "c1";
-  activity->community->cards(true);
+  MainActivityProbe::community(*activity)->cards(true);
   leaveWorld();
   answered("/api/game/community", 2);
   EXPECT_EQ(activity->openDialog, nullptr);
   // Outside the world nothing is asked.
-  activity->community->cards(true);
+  MainActivityProbe::community(*activity)->cards(true);
   advance(100);
   EXPECT_EQ(sent("/api/game/community").size(), 2u);
 }
@@ -186,7 +188,7 @@ class HostileCommunityTest : public CommunityTest {
 };
 
 TEST_F(HostileCommunityTest, AHugeReplyShowsTheFirstRowsWithTheirTextsCut) {
-  activity->community->cards(true);
+  MainActivityProbe::community(*activity)->cards(true);
   // Megabytes of reply take their time on a loaded machine: the window is
   // waited for, not a fixed number of turns after the request.
   ASSERT_TRUE(waitFor([&] { return activity->windowKey == "community-cards"; }));
@@ -210,19 +212,19 @@ class EmptyCommunityTest : public CommunityTest {
 
 TEST_F(EmptyCommunityTest, OnlyTheLatestFetchShowsAndAnEmptyRefreshClosesOnlyItsWindow) {
   // Two in flight: the first (a failure the player asked for) is dropped.
-  activity->community->cards(true);
-  activity->community->cards(true);
+  MainActivityProbe::community(*activity)->cards(true);
+  MainActivityProbe::community(*activity)->cards(true);
   answered("/api/game/community", 2);
-  EXPECT_TRUE(activity->feedback->recent.empty());
+  EXPECT_TRUE(MainActivityProbe::feedback(*activity)->recent.empty());
   ASSERT_EQ(activity->windowKey, "community-cards");
   EXPECT_TRUE(hasText(activity->t("community.empty")));
   // An empty refresh closes the community window...
-  activity->community->cards(false);
+  MainActivityProbe::community(*activity)->cards(false);
   answered("/api/game/community", 3);
   EXPECT_EQ(activity->openDialog, nullptr);
   // ...and leaves any other window open.
   activity->events();
-  activity->community->cards(false);
+  MainActivityProbe::community(*activity)->cards(false);
   answered("/api/game/community", 4);
   EXPECT_EQ(activity->windowKey, "events");
 }
@@ -241,7 +243,7 @@ class VotedCommunityTest : public CommunityTest {
 // once it no longer does the poll stays, all its options pressed. Another
 // character does not see those votes.
 TEST_F(VotedCommunityTest, AVotedPollStaysWithTheChoiceMarked) {
-  activity->community->cards(true);
+  MainActivityProbe::community(*activity)->cards(true);
   answered("/api/game/community", 1);
   const auto state = [&](const std::string& label) {
     const droid::Button* chosen = captioned(activity->t("community.chosen", label));
@@ -271,14 +273,14 @@ TEST_F(VotedCommunityTest, AVotedPollStaysWithTheChoiceMarked) {
   // In another language the poll is the server's to show again: its words
   // as voted are not shown.
   activity->i18n->setLanguage("pt-BR");
-  activity->community->cards(true);
+  MainActivityProbe::community(*activity)->cards(true);
   answered("/api/game/community", 4);
   EXPECT_FALSE(hasText("Qual festa?"));
   EXPECT_TRUE(hasText(activity->t("community.empty")));
   activity->i18n->setLanguage("en");
 
   activity->characterId = "c2";
-  activity->community->cards(true);
+  MainActivityProbe::community(*activity)->cards(true);
   answered("/api/game/community", 5);
   EXPECT_TRUE(hasText(activity->t("community.empty")));
   EXPECT_FALSE(hasText("Qual festa?"));
@@ -299,7 +301,7 @@ class OddIdsCommunityTest : public CommunityTest {
 };
 
 TEST_F(OddIdsCommunityTest, ARowWithoutATextIdCannotBeAnswered) {
-  activity->community->cards(true);
+  MainActivityProbe::community(*activity)->cards(true);
   answered("/api/game/community", 1);
   ASSERT_EQ(activity->windowKey, "community-cards");
   for (const char* label : {"A1", "A2"}) {

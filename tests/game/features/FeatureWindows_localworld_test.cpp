@@ -15,6 +15,7 @@
 #include "droid/view/buttons.h"
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
+#include "game/core/main_activity_probe.h"
 #include "game/features/FeatureWindows.h"
 #include "game/features/hunts_fixture.h"
 #include "game/hud/NativeHud.h"
@@ -54,7 +55,8 @@ class FeatureLocalWorld : public test::HuntsTest {
   // Hands the world's answer to action `id` out, with the newest state.
   void answer(int id) {
     const JSONObject reply = session->reply(id);
-    activity->handOut(session->until([](const JSONObject&) { return true; }), reply, 0, 0);
+    MainActivityProbe::handOut(*activity, session->until([](const JSONObject&) { return true; }),
+                               reply, 0, 0);
     settle();
   }
   // A step from the cell above onto the world's trap at (12, 19).
@@ -230,10 +232,10 @@ TEST_F(FeatureLocalWorld, AFallInAWarCountsDownInsteadOfTheDeathWindow) {
   // window, no step taken.
   EXPECT_TRUE(GuildScene::locked(self));
   enterWorld();
-  activity->hud = std::make_shared<NativeHud>(activity.get(), 1280, 720);
+  MainActivityProbe::hud(*activity) = std::make_shared<NativeHud>(activity.get(), 1280, 720);
   activity->updateHud();
   EXPECT_NE(activity->windowKey, "death");
-  activity->hud.reset();
+  MainActivityProbe::hud(*activity).reset();
   const int step =
       send("walkStep", Json::obj("dx", 0, "dy", -1, "fromX", 12, "fromY", 19, "floor", 7));
   EXPECT_EQ(session->action(step).optString("result"), "ok");
@@ -347,7 +349,7 @@ TEST_F(FeatureLocalWorld, TheArenaWindowFollowsTheDuelOutOfTheQueue) {
                 message] = session->untilMessage([&](const JSONObject&, const JSONObject& m) {
       return wanted(Json::object(Json::object(Json::object(m, "state"), "interaction"), "arena"));
     });
-    activity->handOut(snapshot, message, 0, 0);
+    MainActivityProbe::handOut(*activity, snapshot, message, 0, 0);
     settle();
     return snapshot;
   };
@@ -399,7 +401,7 @@ TEST_F(FeatureLocalWorld, TheWorldGreetsAWomanInTheFormThatFitsHer) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.language);
     activity->i18n->setLanguage(c.language);
-    EXPECT_EQ(activity->eventText(droid::Obj(welcome)), c.welcome);
+    EXPECT_EQ(MainActivityProbe::eventText(*activity, droid::Obj(welcome)), c.welcome);
     answer(send("interact", Json::obj("entityId", "npc-monge")));
     ASSERT_EQ(activity->windowKey, "blessings");
     EXPECT_TRUE(hasText(root(), c.blessing));

@@ -16,6 +16,7 @@
 #include "droid/view/linear_layout.h"
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
+#include "game/core/main_activity_probe.h"
 #include "game/features/hunts_fixture.h"
 #include "game/hud/NativeHud.h"
 #include "game/i18n/I18nCatalog.h"
@@ -236,7 +237,7 @@ TEST_F(FeatureWindowsTest, HostilePassNumbersShowInTheirRange) {
 
 TEST_F(FeatureWindowsTest, TheHubOpensTheDeathWindowWhileThePlayerIsDead) {
   enterWorld();
-  activity->hud = std::make_shared<NativeHud>(activity.get(), 1280, 720);
+  MainActivityProbe::hud(*activity) = std::make_shared<NativeHud>(activity.get(), 1280, 720);
   struct Case {
     const char* player;
     bool opens;
@@ -268,7 +269,7 @@ TEST_F(FeatureWindowsTest, TheHubOpensTheDeathWindowWhileThePlayerIsDead) {
   EXPECT_EQ(activity->windowKey, "death");
   activity->closeDialog();
   advance(0);
-  activity->hud.reset();
+  MainActivityProbe::hud(*activity).reset();
   leaveWorld();
 }
 

@@ -16,6 +16,7 @@
 #include "droid/view/edit_text.h"
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
+#include "game/core/main_activity_probe.h"
 #include "game/features/NativeGenesis.h"
 #include "game/features/genesis_fixture.h"
 #include "game/input/PlayerCommands.h"
@@ -70,7 +71,8 @@ class GenesisLocalWorld : public test::GenesisTest {
   }
   // Hands out the world's answer to the logged action.
   void answer(test::WorldSession& world, const JSONObject& entry) {
-    activity->handOut(activity->snapshot, world.reply(entry.optInt("id", 0)), 0, 0);
+    MainActivityProbe::handOut(*activity, activity->snapshot, world.reply(entry.optInt("id", 0)), 0,
+                               0);
     settle();
   }
 };
@@ -227,17 +229,18 @@ TEST_F(GenesisLocalWorld, AFarewellEndsTheConversationWithTheLastWordsInANotice)
     advance(0);
     EXPECT_EQ(activity->windowKey, "");
     EXPECT_EQ(activity->openDialog, nullptr);
-    ASSERT_NE(activity->feedback->shown, nullptr);
-    EXPECT_EQ(activity->feedback->shown->text, c.words);
-    EXPECT_FALSE(activity->feedback->shown->error);
+    ASSERT_NE(MainActivityProbe::feedback(*activity)->shown, nullptr);
+    EXPECT_EQ(MainActivityProbe::feedback(*activity)->shown->text, c.words);
+    EXPECT_FALSE(MainActivityProbe::feedback(*activity)->shown->error);
     // Words said, not a success: no tick.
-    EXPECT_TRUE(activity->feedback->shown->news);
+    EXPECT_TRUE(MainActivityProbe::feedback(*activity)->shown->news);
     activity->clearFeedback();
   }
   // The same closing words that nobody answered for (a first section)
   // still open as a window.
-  activity->handOut(activity->snapshot,
-                    JSONObject(R"({"genesis": {"source": "npc-guia", "body": "Olá"}})"), 0, 0);
+  MainActivityProbe::handOut(*activity, activity->snapshot,
+                             JSONObject(R"({"genesis": {"source": "npc-guia", "body": "Olá"}})"), 0,
+                             0);
   settle();
   EXPECT_EQ(activity->windowKey, "genesis");
   leave();
@@ -271,7 +274,8 @@ TEST_F(GenesisLocalWorld, OnlyAFarewellEndsTheConversation) {
     button("genesis.option.rats")->performClick();
     sent(world, "genesisChoose", nth++);
     activity->clearFeedback();
-    activity->handOut(activity->snapshot, JSONObject("{\"genesis\": " + c.section + "}"), 0, 0);
+    MainActivityProbe::handOut(*activity, activity->snapshot,
+                               JSONObject("{\"genesis\": " + c.section + "}"), 0, 0);
     settle();
     advance(0);
     if (c.ends) {
@@ -282,7 +286,7 @@ TEST_F(GenesisLocalWorld, OnlyAFarewellEndsTheConversation) {
     auto* body = dynamic_cast<droid::TextView*>(view("genesis.body"));
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(body->text.toString(), JSONObject(c.section).optString("body"));
-    EXPECT_EQ(activity->feedback->shown, nullptr);
+    EXPECT_EQ(MainActivityProbe::feedback(*activity)->shown, nullptr);
   }
   leave();
 }

@@ -10,6 +10,7 @@
 #include "droid/view/buttons.h"
 #include "droid/view/linear_layout.h"
 #include "game/common/Json.h"
+#include "game/core/main_activity_probe.h"
 #include "game/features/NativeHunts.h"
 #include "game/features/hunts_fixture.h"
 #include "game/input/local_world_session.h"
@@ -240,7 +241,8 @@ TEST_F(HuntsContract, AcceptSendsTheSpeciesAndTheShownStage) {
   // The server's success names the contract in a notice.
   enterWorld();
   test::takeNotice(*activity);
-  activity->runReply(droid::JSONObject(R"({"reply": )" + std::to_string(id) + "}"));
+  MainActivityProbe::runReply(*activity,
+                              droid::JSONObject(R"({"reply": )" + std::to_string(id) + "}"));
   advance(0);
   EXPECT_EQ(test::takeNotice(*activity),
             "info:" + activity->t("hunt.contract_accepted", "Creature 0"));

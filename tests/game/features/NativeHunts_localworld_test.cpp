@@ -10,6 +10,7 @@
 #include "droid/view/progress.h"
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
+#include "game/core/main_activity_probe.h"
 #include "game/features/NativeHunts.h"
 #include "game/features/hunts_fixture.h"
 #include "game/input/local_world_session.h"
@@ -55,7 +56,7 @@ TEST_F(HuntsLocalWorld, AnAcceptedContractCountsTheKillsOfItsSpecies) {
   send("attack", Json::obj("targetId", "m2"));
   const JSONObject killed = world.until(
       [](const JSONObject& s) { return Json::object(s, "huntProgress").optInt("rato", 0) >= 1; });
-  activity->handOut(killed, JSONObject(), 0, 0);
+  MainActivityProbe::handOut(*activity, killed, JSONObject(), 0, 0);
   EXPECT_EQ(hunts().progressBar->getProgress(), 1);
   EXPECT_EQ(hunts().progressBar->getMax(), 2);
   EXPECT_EQ(hunts().progressText->text.toString(), "1 / 2");

@@ -14,6 +14,7 @@
 #include "droid/view/progress.h"
 #include "droid/view/text_view.h"
 #include "game/core/MainActivity.h"
+#include "game/core/main_activity_probe.h"
 #include "game/features/NativeHunts.h"
 #include "game/features/hunts_fixture.h"
 #include "game/support/hostile.h"
@@ -168,15 +169,16 @@ TEST_F(HuntsState, TheHandOutRefreshesTheBarWhileTheHuntsWindowIsOpen) {
   hunts().receive(full(species({"c0"}), R"("active": {"c0": {"stage": 1, "offer": {"goal": 4}}})"));
   ASSERT_EQ(hunts().progressText->text.toString(), "0 / 4");
   const droid::JSONObject progressed(R"({"player": {}, "huntProgress": {"c0": 3}})");
-  activity->handOut(progressed, droid::JSONObject(), 0, 0);
+  MainActivityProbe::handOut(*activity, progressed, droid::JSONObject(), 0, 0);
   EXPECT_EQ(hunts().progressText->text.toString(), "3 / 4");
 
   // Under another window the bar is left alone.
   std::shared_ptr<droid::ProgressBar> bar = hunts().progressBar;
   hunts().history();
   ASSERT_EQ(activity->windowKey, "huntHistory");
-  activity->handOut(droid::JSONObject(R"({"player": {}, "huntProgress": {"c0": 4}})"),
-                    droid::JSONObject(), 0, 0);
+  MainActivityProbe::handOut(*activity,
+                             droid::JSONObject(R"({"player": {}, "huntProgress": {"c0": 4}})"),
+                             droid::JSONObject(), 0, 0);
   EXPECT_EQ(bar->getProgress(), 3);
   leaveWorld();
 }
@@ -242,7 +244,7 @@ TEST_F(HuntsState, HostileNumbersOpenTheContractWithItsBar) {
 
 TEST_F(HuntsState, ThePortraitIsTheSouthFrameOfTheIdleSprite) {
   const droid::JSONObject creature(test::HuntsTest::creature("c9", "Nine", 1));
-  std::shared_ptr<droid::ImageView> picture = activity->portrait(creature, 0);
+  std::shared_ptr<droid::ImageView> picture = MainActivityProbe::portrait(*activity, creature, 0);
   auto drawable = std::dynamic_pointer_cast<droid::BitmapDrawable>(picture->getDrawable());
   ASSERT_TRUE(drawable);
   const std::shared_ptr<droid::Bitmap>& frame = drawable->getBitmap();
@@ -255,15 +257,15 @@ TEST_F(HuntsState, ThePortraitIsTheSouthFrameOfTheIdleSprite) {
   const droid::JSONObject north(
       R"({"id": "n", "sprites": {"idle": {"url": "/game-assets/test/plain.png",
           "directions": ["N", "S"]}}})");
-  auto other =
-      std::dynamic_pointer_cast<droid::BitmapDrawable>(activity->portrait(north, 0)->getDrawable());
+  auto other = std::dynamic_pointer_cast<droid::BitmapDrawable>(
+      MainActivityProbe::portrait(*activity, north, 0)->getDrawable());
   EXPECT_NE(other->getBitmap()->getPixel(0, 0), 0);
 
   for (const char* bad :
        {R"({"id": "x"})", R"({"sprites": {"idle": {"url": "/game-assets/test/none.png"}}})",
         R"({"sprites": {"idle": {"url": "/game-assets/test/plain.png", "frameWidth": 64}}})"}) {
     try {
-      activity->portrait(droid::JSONObject(bad), 0);
+      MainActivityProbe::portrait(*activity, droid::JSONObject(bad), 0);
       ADD_FAILURE() << bad;
     } catch (const droid::IllegalStateException& e) {
       EXPECT_EQ(std::string(e.what()), activity->t("main.error.character_art")) << bad;

@@ -16,6 +16,7 @@
 #include "droid/view/buttons.h"
 #include "game/art/CharacterView.h"
 #include "game/common/Json.h"
+#include "game/core/main_activity_probe.h"
 #include "game/features/npc_fixture.h"
 #include "game/i18n/I18nCatalog.h"
 #include "game/support/hostile.h"
@@ -41,7 +42,8 @@ class RankingTest : public test::NpcTest {
     return out + "]";
   }
   void page(const std::string& data) {
-    activity->feature(JSONObject(R"({"view": "ranking", "data": )" + data + "}"));
+    MainActivityProbe::feature(*activity,
+                               JSONObject(R"({"view": "ranking", "data": )" + data + "}"));
     settle();
   }
   static std::string data(int page, int pages, const std::string& mode, const std::string& list,
@@ -106,14 +108,14 @@ TEST_F(RankingTest, ElevenRowsMakeTwoSectionsWithTheRangeInTheLabel) {
   // The next section needs no request.
   ASSERT_TRUE(view("ranking.next"));
   click("ranking.next");
-  EXPECT_EQ(activity->rankingSection, 1);
+  EXPECT_EQ(MainActivityProbe::rankingSection(*activity), 1);
   EXPECT_TRUE(hasText("11"));
   EXPECT_FALSE(hasText("4"));
   EXPECT_TRUE(hasText("11\u201311  \u00b7  " + label(2, 2)));
   EXPECT_FALSE(view("ranking.next"));
   ASSERT_TRUE(view("ranking.previous"));
   click("ranking.previous");
-  EXPECT_EQ(activity->rankingSection, 0);
+  EXPECT_EQ(MainActivityProbe::rankingSection(*activity), 0);
 }
 
 TEST_F(RankingTest, ALaterScreenHasNoPodiumAndAsksForThePageItNeeds) {
@@ -130,7 +132,7 @@ TEST_F(RankingTest, ALaterScreenHasNoPodiumAndAsksForThePageItNeeds) {
   EXPECT_EQ(next.optString("view"), "ranking");
   EXPECT_EQ(next.optString("mode"), "pvp");
   EXPECT_EQ(next.optLong("page", 0), 2);
-  EXPECT_EQ(activity->rankingSection, 2);
+  EXPECT_EQ(MainActivityProbe::rankingSection(*activity), 2);
   page(data(2, 3, "pvp", rows(20, 21)));
   // No podium on a later screen, and no empty panel where it stood.
   EXPECT_EQ(panels(), firstPage);
@@ -140,7 +142,7 @@ TEST_F(RankingTest, ALaterScreenHasNoPodiumAndAsksForThePageItNeeds) {
   EXPECT_TRUE(asked(world, [&] { page(data(3, 3, "pvp", rows(5, 41))); }).empty());
   EXPECT_TRUE(hasText("18\u201324  \u00b7  " + label(3, 6)));
   EXPECT_TRUE(asked(world, [&] { click("ranking.previous"); }).empty());
-  EXPECT_EQ(activity->rankingSection, 1);
+  EXPECT_EQ(MainActivityProbe::rankingSection(*activity), 1);
   activity->socket.reset();
 }
 
@@ -255,7 +257,7 @@ TEST_F(RankingTest, TheOwnLineJumpsToItsPageOrSection) {
     if (!c.offered) continue;
     const JSONObject sent = sentBy(world, [&] { click("ranking.mine"); });
     EXPECT_EQ(sent ? sent.optLong("page", 0) : 0, c.page) << c.self;
-    EXPECT_EQ(activity->rankingSection, c.section) << c.self;
+    EXPECT_EQ(MainActivityProbe::rankingSection(*activity), c.section) << c.self;
   }
   activity->socket.reset();
 }
@@ -295,7 +297,7 @@ TEST_F(RankingTest, HostileNumbersShowNoPageOutsideTheReading) {
       } else if (!test::put(given, key, hostile.value)) {
         continue;
       }
-      activity->feature(Json::obj("view", "ranking", "data", given));
+      MainActivityProbe::feature(*activity, Json::obj("view", "ranking", "data", given));
       settle();
       ASSERT_EQ(activity->windowKey, "ranking");
       // A text reads as the default (1); a page count past the int range as
@@ -325,7 +327,7 @@ TEST_F(RankingTest, LongNamesAreCutBeforeTheyAreDrawnAndTheOtherRowsShow) {
   JSONObject given(data(1, 1, "general", rows(11, 1), R"("self": {"rank": 5})"));
   for (int at : {0, 5}) given.optJSONArray("rows").optJSONObject(at).put("name", huge);
   given.optJSONObject("self").put("name", huge);
-  activity->feature(Json::obj("view", "ranking", "data", given));
+  MainActivityProbe::feature(*activity, Json::obj("view", "ranking", "data", given));
   settle();
   ASSERT_EQ(activity->windowKey, "ranking");
   size_t longest = 0;

@@ -19,6 +19,7 @@
 #include "game/chat/NativeChatPopover.h"
 #include "game/common/Json.h"
 #include "game/core/MainActivity.h"
+#include "game/core/main_activity_probe.h"
 #include "game/diag/FailureLog.h"
 #include "game/hud/hud_fixture.h"
 #include "game/input/local_world_session.h"
@@ -51,11 +52,11 @@ class TutorialTest : public test::HudFixture {
     setup.updater = store.install();
   }
   void TearDown() override {
-    activity->tutorialGuide.reset();
-    if (activity->hud && activity->contentFrame)
-      activity->contentFrame->removeView(activity->hud.get());
-    activity->hud.reset();
-    activity->hudView.reset();
+    MainActivityProbe::tutorialGuide(*activity).reset();
+    if (MainActivityProbe::hud(*activity) && activity->contentFrame)
+      activity->contentFrame->removeView(MainActivityProbe::hud(*activity).get());
+    MainActivityProbe::hud(*activity).reset();
+    MainActivityProbe::hudView(*activity).reset();
     leaveWorld();
     HudFixture::TearDown();
   }
@@ -68,12 +69,12 @@ class TutorialTest : public test::HudFixture {
     enterWorld(JSONObject(R"({"player": )" + player + "}"));
     activity->contentFrame = std::make_shared<droid::FrameLayout>(activity.get());
     activity->setContentView(activity->contentFrame);
-    activity->tutorialGuide = std::make_shared<NativeTutorial>(activity.get());
-    activity->buildHud(w, h);
+    MainActivityProbe::tutorialGuide(*activity) = std::make_shared<NativeTutorial>(activity.get());
+    MainActivityProbe::buildHud(*activity, w, h);
     frame();
   }
-  NativeTutorial& tutorial() { return *activity->tutorialGuide; }
-  NativeHud& hud() { return *activity->hud; }
+  NativeTutorial& tutorial() { return *MainActivityProbe::tutorialGuide(*activity); }
+  NativeHud& hud() { return *MainActivityProbe::hud(*activity); }
   droid::View* find(const char* tag) {
     return tutorial().layer ? tutorial().layer->findViewWithTag(droid::Obj(std::string(tag)))
                             : nullptr;
@@ -121,7 +122,7 @@ TEST_F(TutorialTest, StepOneShowsCentredAfterWelcome) {
   EXPECT_EQ(tutorial().layer, nullptr) << "nothing before the welcome";
   tutorial().connected(true);
   ASSERT_NE(tutorial().layer, nullptr);
-  EXPECT_EQ(tutorial().layer->getParent(), activity->hud.get());
+  EXPECT_EQ(tutorial().layer->getParent(), MainActivityProbe::hud(*activity).get());
   const droid::View* card = find("tutorial.card");
   ASSERT_NE(card, nullptr);
   const auto& b = params(*card);
@@ -325,7 +326,7 @@ TEST_F(TutorialTest, HiddenWhileTheConditionFailsAtTheSameStep) {
     EXPECT_NE(find("tutorial.card"), nullptr) << c.what << ": back";
   }
   // The connection road: lost, then the next welcome.
-  activity->connectionChanged(false);
+  MainActivityProbe::connectionChanged(*activity, false);
   EXPECT_EQ(tutorial().layer, nullptr);
   tutorial().connected(true);
   EXPECT_NE(tutorial().layer, nullptr);
@@ -343,7 +344,8 @@ TEST_F(TutorialTest, ArrowAndCardBesideTheControl) {
                {1280, 720, 4, "inventory"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << " step " << c.step);
-    if (activity->tutorialGuide) activity->tutorialGuide.reset();
+    if (MainActivityProbe::tutorialGuide(*activity))
+      MainActivityProbe::tutorialGuide(*activity).reset();
     enter(c.w, c.h);
     tutorial().connected(true);
     tutorial().step = c.step;
@@ -429,7 +431,7 @@ TEST_F(TutorialTest, TheLocalWorldsWelcome) {
   enter(1280, 720, Json::object(world.first, "player").toString());
   activity->snapshot = world.first;
   ASSERT_EQ(tutorial().layer, nullptr);
-  activity->handOut(world.first, Json::obj("welcome", true), 0, 0);
+  MainActivityProbe::handOut(*activity, world.first, Json::obj("welcome", true), 0, 0);
   ASSERT_NE(find("tutorial.card"), nullptr);
   EXPECT_EQ(tutorial().step, 1);
   for (const JSONObject& entry :
@@ -486,9 +488,9 @@ TEST_F(TutorialTest, Goldens) {
   for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{720, 1280}}) {
     for (int step : {2, 4}) {
       SCOPED_TRACE(testing::Message() << w << " x " << h << " step " << step);
-      activity->tutorialGuide.reset();
-      if (activity->hud && activity->contentFrame)
-        activity->contentFrame->removeView(activity->hud.get());
+      MainActivityProbe::tutorialGuide(*activity).reset();
+      if (MainActivityProbe::hud(*activity) && activity->contentFrame)
+        activity->contentFrame->removeView(MainActivityProbe::hud(*activity).get());
       enter(w, h);
       activity->contentFrame->setBackgroundColor(static_cast<int>(0xFF2A3A2Au));
       tutorial().connected(true);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "droid/lang/system.h"
+#include "game/core/main_activity_probe.h"
 #include "game/features/NativeArena.h"
 #include "game/features/golden_on_grass.h"
 #include "game/features/npc_fixture.h"
@@ -38,10 +39,12 @@ class NpcGolden : public test::GoldenOnGrass<test::NpcTest> {
               R"(", "wardrobe": {"character": )" + std::to_string(rank % 12) +
               R"(, "hue": 0, "saturation": 100, "brightness": 100}})";
     }
-    activity->feature(JSONObject(
-        R"({"view": "ranking", "data": {"page": 1, "pages": 1, "mode": "level", "perPage": 20,
+    MainActivityProbe::feature(
+        *activity,
+        JSONObject(
+            R"({"view": "ranking", "data": {"page": 1, "pages": 1, "mode": "level", "perPage": 20,
             "rows": [)" +
-        rows + R"(], "self": {"rank": 25, "name": "Ayla", "score": 90, "classId": "mago",
+            rows + R"(], "self": {"rank": 25, "name": "Ayla", "score": 90, "classId": "mago",
             "wardrobe": {"character": 3, "hue": 0, "saturation": 100, "brightness": 100}}}})"));
   }
 };

@@ -23,6 +23,7 @@
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
 #include "game/common/PlainText.h"
+#include "game/core/main_activity_probe.h"
 #include "game/features/NativeGenesis.h"
 #include "game/features/NpcWindow.h"
 #include "game/features/npc_fixture.h"
@@ -134,7 +135,8 @@ TEST_F(NpcServices, AMillionCharacterGreetingOrBodyIsLaidOutCut) {
       open(bank);
       ASSERT_EQ(activity->windowKey, "bank");
     } else {
-      activity->genesis->genesisWindow(Json::obj("source", "npc-banco", "body", text));
+      MainActivityProbe::genesis(*activity)->genesisWindow(
+          Json::obj("source", "npc-banco", "body", text));
       settle();
       ASSERT_EQ(activity->windowKey, "genesis");
     }

@@ -9,6 +9,7 @@
 
 #include "droid/data/io.h"
 #include "droid/graphics/bitmap.h"
+#include "game/core/main_activity_probe.h"
 #include "game/features/golden_on_grass.h"
 #include "game/features/shop_fixture.h"
 #include "game/trade/RealmShop.h"
@@ -97,7 +98,8 @@ TEST_F(DealerGolden, RealMoneyWindow) {
     {"id": "sex-change", "name": "New Look", "priceCents": 1990,
      "icon": "/game-assets/items/elmo.webp"}]})");
   activity->worldDocument = JSONObject(R"({"campfires": []})");
-  RealmShop::show(activity->realmShop.get(), JSONObject(R"({"vipLevel": 2, "vipPoints": 40,
+  RealmShop::show(MainActivityProbe::realmShop(*activity).get(),
+                  JSONObject(R"({"vipLevel": 2, "vipPoints": 40,
     "vipNextPoints": 100, "orders": [{"id": "o1", "item": "hunt-ticket"}]})"));
   settle();
   ASSERT_EQ(activity->windowKey, "merchants");

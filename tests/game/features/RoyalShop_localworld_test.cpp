@@ -14,6 +14,7 @@
 #include "droid/data/io.h"
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
+#include "game/core/main_activity_probe.h"
 #include "game/features/shop_fixture.h"
 #include "game/input/PlayerCommands.h"
 #include "game/input/local_world_session.h"
@@ -52,7 +53,7 @@ TEST_F(DealerLocalWorld, InteractOpensTheDealerAndTheSearchLeavesTheSword) {
 
   const int id = activity->commands().actionAfter("interact", Json::obj("entityId", "npc-mercador"),
                                                   droid::Runnable());
-  activity->handOut(activity->snapshot, world.reply(id), 0, 0);
+  MainActivityProbe::handOut(*activity, activity->snapshot, world.reply(id), 0, 0);
   settle();
   ASSERT_EQ(activity->windowKey, "shop");
   EXPECT_EQ(Json::array(activity->interaction, "shop").length(), 6);
@@ -100,7 +101,7 @@ TEST_F(DealerLocalWorld, TheDetailBuysAndTheMarkedRowsSellInOneAction) {
 
   int id = activity->commands().actionAfter("interact", Json::obj("entityId", "npc-mercador"),
                                             droid::Runnable());
-  activity->handOut(activity->snapshot, world.reply(id), 0, 0);
+  MainActivityProbe::handOut(*activity, activity->snapshot, world.reply(id), 0, 0);
   settle();
   ASSERT_EQ(activity->windowKey, "shop");
   click("shop.item.pocao_vida");
@@ -134,7 +135,7 @@ TEST_F(DealerLocalWorld, TheDetailBuysAndTheMarkedRowsSellInOneAction) {
   activity->snapshot = after;
   id = activity->commands().actionAfter("interact", Json::obj("entityId", "npc-mercador"),
                                         droid::Runnable());
-  activity->handOut(after, world.reply(id), 0, 0);
+  MainActivityProbe::handOut(*activity, after, world.reply(id), 0, 0);
   settle();
   click("shop.tab.sell");
   click("shop.pick");
@@ -181,7 +182,7 @@ TEST_F(DealerLocalWorld, TheCardOfASaleRowShowsTheMerchantsPrice) {
   enterWorld(world);
   const int id = activity->commands().actionAfter("interact", Json::obj("entityId", "npc-mercador"),
                                                   droid::Runnable());
-  activity->handOut(activity->snapshot, world.reply(id), 0, 0);
+  MainActivityProbe::handOut(*activity, activity->snapshot, world.reply(id), 0, 0);
   settle();
   ASSERT_EQ(activity->windowKey, "shop");
   click("shop.tab.sell");

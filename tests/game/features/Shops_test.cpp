@@ -10,6 +10,7 @@
 
 #include "droid/lang/exceptions.h"
 #include "game/common/Json.h"
+#include "game/core/main_activity_probe.h"
 #include "game/features/NpcWindow.h"
 #include "game/features/shop_fixture.h"
 #include "game/support/failures.h"
@@ -172,7 +173,7 @@ TEST_F(ShopsTest, TheIntakeStepHandsTheAnswerToAnInteractIn) {
   JSONObject message;
   message.put("reply", 7);
   message.put("interaction", dealer());
-  activity->handOut(state, message, 0, 0);
+  MainActivityProbe::handOut(*activity, state, message, 0, 0);
   settle();
   EXPECT_EQ(activity->windowKey, "shop");
   EXPECT_EQ(activity->commands().pendingInteraction, 0);
@@ -180,7 +181,7 @@ TEST_F(ShopsTest, TheIntakeStepHandsTheAnswerToAnInteractIn) {
   // catalogue is left out of it.
   JSONObject bad;
   bad.put("interaction", merchant("npc-mercador", "seller", {"nothing", "espada"}));
-  activity->handOut(state, bad, 0, 0);
+  MainActivityProbe::handOut(*activity, state, bad, 0, 0);
   settle();
   EXPECT_EQ(Json::array(activity->rawInteraction, "shop").length(), 1);
   EXPECT_EQ(activity->windowKey, "shop");

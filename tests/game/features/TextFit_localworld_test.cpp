@@ -18,6 +18,7 @@
 #include "droid/view/popup.h"
 #include "game/chat/NativeChatPopover.h"
 #include "game/common/Json.h"
+#include "game/core/main_activity_probe.h"
 #include "game/features/shop_fixture.h"
 #include "game/hud/NativeHud.h"
 #include "game/i18n/I18n.h"
@@ -72,7 +73,9 @@ class TextFit : public test::ShopTest {
   std::vector<std::string> check(const std::string& where, const test::Ellipsizes& ellipsizes,
                                  Reading reading) {
     std::vector<std::string> out;
-    const droid::View* hudRoot = activity->hudView ? activity->hudView->getRootView() : nullptr;
+    const droid::View* hudRoot = MainActivityProbe::hudView(*activity)
+                                     ? MainActivityProbe::hudView(*activity)->getRootView()
+                                     : nullptr;
     for (const auto& window : host->windows()) {
       droid::View* decor = host->decorOf(window.get());
       if (!decor) continue;
@@ -117,7 +120,7 @@ class TextFit : public test::ShopTest {
     for (const auto& [width, height, reading] : kSizes) {
       host->setSurfaceSize(width, height, 1.0f);
       frame();
-      activity->buildHud(width, height);
+      MainActivityProbe::buildHud(*activity, width, height);
       frame();
       for (const char* code : I18n::CODES) {
         activity->changeLanguage(code);
@@ -162,7 +165,7 @@ class TextFit : public test::ShopTest {
     activity->setCatalog(generatedJson("catalog.json"));
     activity->worldDocument = generatedJson("world-document.json");
     activity->snapshot = world->first;
-    ASSERT_TRUE(activity->buildGame());
+    ASSERT_TRUE(MainActivityProbe::buildGame(*activity));
   }
   void TearDown() override {
     leaveWorld();
@@ -176,7 +179,7 @@ class TextFit : public test::ShopTest {
     const int id = activity->commands().actionAfter(type, body, droid::Runnable());
     const JSONObject reply = world->reply(id);
     activity->snapshot = world->until([](const JSONObject&) { return true; });
-    activity->handOut(activity->snapshot, reply, 0, 0);
+    MainActivityProbe::handOut(*activity, activity->snapshot, reply, 0, 0);
   }
   void shut() { activity->closeDialog(); }
   // A character's window (a service or a conversation), opened by talking
@@ -227,8 +230,8 @@ class TextFit : public test::ShopTest {
   }
   // The HUD's row of shortcuts by the minimap, shown or hidden by its toggle.
   void toggleShortcuts() {
-    ASSERT_TRUE(activity->hud);
-    const auto toggle = activity->hud->padControl("shortcutsToggle");
+    ASSERT_TRUE(MainActivityProbe::hud(*activity));
+    const auto toggle = MainActivityProbe::hud(*activity)->padControl("shortcutsToggle");
     ASSERT_TRUE(toggle);
     toggle->performClick();
     settle();
@@ -271,7 +274,7 @@ TEST_F(TextFit, TheMeadowsWindowsInEveryLanguageAtEverySize) {
        [this] { NativeChatPopover::toggle(activity.get()); }},
       {"real-money shop",
        [this] {
-         RealmShop::open(activity->realmShop.get());
+         RealmShop::open(MainActivityProbe::realmShop(*activity).get());
          until([this] { return activity->openDialog != nullptr; });
        },
        close},
@@ -372,7 +375,7 @@ TEST_F(TextFit, AnOpenTradeInEveryLanguageAtEverySize) {
         return TradeModel::phase(Json::object(s, "trade")) == "open";
       });
   activity->snapshot = traded;
-  activity->handOut(traded, tradeMessage, 0, 0);
+  MainActivityProbe::handOut(*activity, traded, tradeMessage, 0, 0);
   settle();
   ASSERT_TRUE(NativeTrade::window);
   // The next state builds the window again for a new size or language.
@@ -381,7 +384,7 @@ TEST_F(TextFit, AnOpenTradeInEveryLanguageAtEverySize) {
             const auto [state, message] =
                 world->untilMessage([](const JSONObject&, const JSONObject&) { return true; });
             activity->snapshot = state;
-            activity->handOut(state, message, 0, 0);
+            MainActivityProbe::handOut(*activity, state, message, 0, 0);
           },
           [] {}}});
   activity->commands().actionAfter("tradeCancel", Json::obj(), droid::Runnable());

@@ -12,6 +12,7 @@
 #include "droid/view/buttons.h"
 #include "droid/view/linear_layout.h"
 #include "droid/view/text_view.h"
+#include "game/core/main_activity_probe.h"
 #include "game/features/NativeGenesis.h"
 #include "game/features/hunts_fixture.h"
 #include "game/ui/CartoonSkin.h"
@@ -36,7 +37,7 @@ class GenesisTest : public HuntsTest {
         {"id": "npc-broken", "sprites": {"idle": {"url": "/game-assets/npcs/missing.webp"}}}]})");
   }
 
-  NativeGenesis& genesis() { return *activity->genesis; }
+  NativeGenesis& genesis() { return *MainActivityProbe::genesis(*activity); }
   void show(const std::string& section) {
     genesis().genesisWindow(droid::JSONObject(section));
     settle();

@@ -25,6 +25,7 @@
 #include "droid/view/view_group.h"
 #include "game/common/Json.h"
 #include "game/core/activity_fixture.h"
+#include "game/core/main_activity_probe.h"
 #include "game/diag/FailureLog.h"
 #include "game/features/NativeHunts.h"
 #include "game/support/content_store.h"
@@ -89,7 +90,7 @@ class HuntsTest : public ActivityTest, public testing_support::ViewTree {
     ActivityTest::TearDown();
   }
 
-  NativeHunts& hunts() { return *activity->hunts; }
+  NativeHunts& hunts() { return *MainActivityProbe::hunts(*activity); }
   void screen(int width, int height) { host->setSurfaceSize(width, height, 1.0f); }
   // Runs the queued turns and lays the window out.
   void settle() {

@@ -14,6 +14,7 @@
 #include "droid/view/text_view.h"
 #include "droid/view/view_group.h"
 #include "game/common/Json.h"
+#include "game/core/main_activity_probe.h"
 #include "game/features/shop_fixture.h"
 #include "game/input/PlayerCommands.h"
 #include "game/input/local_world_session.h"
@@ -80,7 +81,7 @@ class NpcTest : public ShopTest {
   void handOut(const std::string& message) {
     enterWorld();
     if (!activity->snapshot) activity->snapshot = droid::JSONObject(R"({"player": {}})");
-    activity->handOut(activity->snapshot, droid::JSONObject(message), 0, 0);
+    MainActivityProbe::handOut(*activity, activity->snapshot, droid::JSONObject(message), 0, 0);
     settle();
   }
 };

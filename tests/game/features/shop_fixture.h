@@ -20,6 +20,7 @@
 #include "droid/view/text_view.h"
 #include "droid/view/view_group.h"
 #include "game/core/activity_fixture.h"
+#include "game/core/main_activity_probe.h"
 #include "game/features/Shops.h"
 #include "game/support/content_store.h"
 #include "game/ui/CartoonBoard.h"
@@ -67,7 +68,7 @@ class ShopTest : public ActivityTest, public testing_support::ViewTree {
                 {"id": "gm", "name": "Master", "administrativeOnly": true}],
     "npcs": []})";
 
-  Shops& shops() { return *activity->shops; }
+  Shops& shops() { return *MainActivityProbe::shops(*activity); }
   void screen(int width, int height) { host->setSurfaceSize(width, height, 1.0f); }
   void settle() {
     advance(0);

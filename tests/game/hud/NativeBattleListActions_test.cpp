@@ -18,6 +18,7 @@
 #include "game/common/Json.h"
 #include "game/core/FeedbackQueue.h"
 #include "game/core/MainActivity.h"
+#include "game/core/main_activity_probe.h"
 #include "game/hud/NativeBattleList.h"
 #include "game/hud/hud_fixture.h"
 #include "game/input/local_world_session.h"
@@ -158,8 +159,8 @@ TEST_F(BattleListActions, PartyOnAPartyMemberTellsWhyInsteadOfInviting) {
   panel->actions(row);
   EXPECT_TRUE(pick(4));
   advance(0);
-  ASSERT_FALSE(activity->feedback->recent.empty());
-  EXPECT_EQ(activity->feedback->recent.back().key,
+  ASSERT_FALSE(MainActivityProbe::feedback(*activity)->recent.empty());
+  EXPECT_EQ(MainActivityProbe::feedback(*activity)->recent.back().key,
             "error:" + activity->t("hud.target.party_member", "Bia"));
   leaveWorld();
 }

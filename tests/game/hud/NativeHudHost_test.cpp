@@ -27,6 +27,7 @@
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
 #include "game/core/activity_fixture.h"
+#include "game/core/main_activity_probe.h"
 #include "game/diag/FailureLog.h"
 #include "game/hud/GuildHud.h"
 #include "game/hud/HudFrame.h"
@@ -221,7 +222,7 @@ class HudGolden : public HudHostTest {
     if (hud && shown) shown->removeView(hud.get());
     hud.reset();
     shown.reset();
-    activity->worldView.reset();
+    MainActivityProbe::worldView(*activity).reset();
     droid::SystemClock::resetElapsedForTesting();
     Terrain::files = nullptr;
     Terrain::release();
@@ -458,15 +459,15 @@ TEST_F(HudGolden, TheBattleListUnfolded) {
     // The world view as of a frame that centres the player's tile (10, 10).
     const droid::JSONObject catalog(
         droid::Files::readString(droid::File(ORVEK_SOURCE_DIR "/tests/server/world/catalog.json")));
-    activity->worldView = std::make_shared<WorldView>(activity.get(), activity->updater, catalog,
-                                                      droid::JSONObject(), nullptr);
-    activity->worldView->layout(0, 0, w, h);
-    activity->worldView->tileSize.store(32);
-    activity->worldView->cameraX.store(static_cast<float>(w) / 2 - 10.5f * 32);
-    activity->worldView->cameraY.store(static_cast<float>(h) / 2 - 10.5f * 32);
+    MainActivityProbe::worldView(*activity) = std::make_shared<WorldView>(
+        activity.get(), activity->updater, catalog, droid::JSONObject(), nullptr);
+    MainActivityProbe::worldView(*activity)->layout(0, 0, w, h);
+    MainActivityProbe::worldView(*activity)->tileSize.store(32);
+    MainActivityProbe::worldView(*activity)->cameraX.store(static_cast<float>(w) / 2 - 10.5f * 32);
+    MainActivityProbe::worldView(*activity)->cameraY.store(static_cast<float>(h) / 2 - 10.5f * 32);
     NativeBattleList& list = *hud->battleList;
     list.portraitOf = [this](const droid::JSONObject& entity) {
-      return activity->actorPortrait(entity);
+      return MainActivityProbe::actorPortrait(*activity, entity);
     };
     // Unfolded once, stored: the HUD of the second size opens unfolded.
     EXPECT_EQ(list.collapsed, w > h);
@@ -507,7 +508,7 @@ TEST_F(HudGolden, TheBattleListUnfolded) {
     EXPECT_EQ(text->text.toString(), "Rato \u00B7 2 quadrados \u00B7 60%");
     droid::MotionEvent away = droid::test::mouse(droid::MotionEvent::ACTION_HOVER_MOVE, 1, 1);
     host->dispatchMotion(away);
-    activity->worldView.reset();
+    MainActivityProbe::worldView(*activity).reset();
   }
 }
 

@@ -10,6 +10,7 @@
 
 #include "droid/view/text_view.h"
 #include "droid/view/view_misc.h"
+#include "game/core/main_activity_probe.h"
 #include "game/hud/NativeHud.h"
 #include "game/hud/hud_fixture.h"
 
@@ -29,7 +30,7 @@ class PadTest : public test::HudFixture {
     activity->setContentView(host);
     host->addView(hud, MATCH, MATCH);
     // The activity reaches its pad through its current HUD.
-    activity->hud = hud;
+    MainActivityProbe::hud(*activity) = hud;
     pad = hud->pad;
     pad->setVisibility(0);
     frame();

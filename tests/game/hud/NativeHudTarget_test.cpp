@@ -15,6 +15,7 @@
 #include "game/common/Json.h"
 #include "game/core/FeedbackQueue.h"
 #include "game/core/MainActivity.h"
+#include "game/core/main_activity_probe.h"
 #include "game/hud/NativeBossBar.h"
 #include "game/hud/NativeHudTargetCard.h"
 #include "game/hud/hud_fixture.h"
@@ -202,8 +203,8 @@ TEST_F(TargetTest, APartyMembersPartyButtonTellsWhyInsteadOfInviting) {
   h->targetCard->partyButton->performClick();
   advance(0);
   EXPECT_TRUE(sent.empty());
-  ASSERT_FALSE(activity->feedback->recent.empty());
-  EXPECT_EQ(activity->feedback->recent.back().key,
+  ASSERT_FALSE(MainActivityProbe::feedback(*activity)->recent.empty());
+  EXPECT_EQ(MainActivityProbe::feedback(*activity)->recent.back().key,
             "error:" + activity->t("hud.target.party_member", "Ana"));
   // Out of the party again, the button invites.
   activity->snapshot.remove("partyStatus");
@@ -264,11 +265,11 @@ TEST_F(TargetReflowTest, ShowingOrHidingTheCardPlacesTheNoticesOncePerChange) {
   frame();
   state("[]");
   auto h = hud();
-  activity->notifier.broadcast("Ana: bom dia",
-                               {activity->contentFrame.get(), &h->geometry, false, std::nullopt});
+  MainActivityProbe::notifier(*activity).broadcast(
+      "Ana: bom dia", {activity->contentFrame.get(), &h->geometry, false, std::nullopt});
   const auto top = [&] {
     return std::dynamic_pointer_cast<droid::FrameLayout::LayoutParams>(
-               activity->notifier.banner->getLayoutParams())
+               MainActivityProbe::notifier(*activity).banner->getLayoutParams())
         ->topMargin;
   };
   const int free = top();
@@ -285,7 +286,7 @@ TEST_F(TargetReflowTest, ShowingOrHidingTheCardPlacesTheNoticesOncePerChange) {
   // Shown, the card pushes the banner below it.
   EXPECT_GT(top(), free);
   EXPECT_GE(top(), activity->hu(h->geometry.target.y + h->geometry.target.height));
-  activity->notifier.release();
+  MainActivityProbe::notifier(*activity).release();
 }
 
 // The boss bar holds the card's place whatever is selected: while another
@@ -306,11 +307,11 @@ TEST_F(TargetReflowTest, TheBannerKeepsClearOfTheBossBarWhereverItStands) {
     activity->targetId = "t";
     state("[" + rat + "]");
     auto h = hud(width, height);
-    activity->hud = h;
+    MainActivityProbe::hud(*activity) = h;
     h->update(activity->snapshot);
     const auto banner = [&] {
       const auto params = std::dynamic_pointer_cast<droid::FrameLayout::LayoutParams>(
-          activity->notifier.banner->getLayoutParams());
+          MainActivityProbe::notifier(*activity).banner->getLayoutParams());
       return std::pair{params->topMargin, params->topMargin + params->height};
     };
     const auto pairBottom = [&] {
@@ -323,11 +324,12 @@ TEST_F(TargetReflowTest, TheBannerKeepsClearOfTheBossBarWhereverItStands) {
     // banner below both.
     enterWorld();
     const auto broadcast = [&](const std::string& text) {
-      const std::optional<Notifier::Hud> over = activity->overHud();
+      const std::optional<Notifier::Hud> over = MainActivityProbe::overHud(*activity);
       ASSERT_TRUE(over);
-      activity->notifier.broadcast(text, *over);
-      ASSERT_TRUE(activity->notifier.banner);
-      ASSERT_EQ(activity->notifier.banner->getVisibility(), droid::View::VISIBLE);
+      MainActivityProbe::notifier(*activity).broadcast(text, *over);
+      ASSERT_TRUE(MainActivityProbe::notifier(*activity).banner);
+      ASSERT_EQ(MainActivityProbe::notifier(*activity).banner->getVisibility(),
+                droid::View::VISIBLE);
     };
     broadcast("Ana: bom dia");
     const int underCard = h->px(h->geometry.target.y + h->geometry.target.height + 8);
@@ -357,8 +359,8 @@ TEST_F(TargetReflowTest, TheBannerKeepsClearOfTheBossBarWhereverItStands) {
     EXPECT_GE(banner().first, underCard - 1);
     EXPECT_LT(banner().first, belowBar);
     leaveWorld();
-    activity->hud.reset();
-    activity->notifier.release();
+    MainActivityProbe::hud(*activity).reset();
+    MainActivityProbe::notifier(*activity).release();
   }
 }
 

@@ -24,6 +24,7 @@
 #include "droid/view/image_view.h"
 #include "droid/view/text_view.h"
 #include "game/core/MainActivity.h"
+#include "game/core/main_activity_probe.h"
 #include "game/diag/FailureLog.h"
 #include "game/hud/hud_fixture.h"
 #include "game/i18n/I18n.h"
@@ -474,7 +475,7 @@ TEST_F(MinimapTest, EveryPhaseNameKeepsTheClockLegible) {
 TEST_F(MinimapTest, RebuiltHudTakesThePanelOver) {
   auto first = build("{}");
   first->minimap->zoomIn();
-  activity->hud = first;
+  MainActivityProbe::hud(*activity) = first;
   host->setSurfaceSize(720, 1280, 1.0f);
   auto second = record(std::make_shared<NativeHud>(activity.get(), 720, 1280));
   EXPECT_EQ(second->minimap, first->minimap);
@@ -483,12 +484,12 @@ TEST_F(MinimapTest, RebuiltHudTakesThePanelOver) {
   EXPECT_EQ(second->minimap->defaultSkyArt, NativeHud::KIT + "hud-map-sun.webp");
 
   // An equal but new world document starts a new panel.
-  activity->hud = second;
+  MainActivityProbe::hud(*activity) = second;
   activity->worldDocument = droid::JSONObject(R"({"width": 24, "height": 24})");
   auto third = record(std::make_shared<NativeHud>(activity.get(), 720, 1280));
   EXPECT_NE(third->minimap, second->minimap);
   EXPECT_FLOAT_EQ(third->minimap->zoom, 1);
-  activity->hud.reset();
+  MainActivityProbe::hud(*activity).reset();
 }
 
 TEST_F(MinimapTest, EachHudRecordsAClockFailureOnce) {
@@ -521,12 +522,12 @@ TEST_F(MinimapTest, EachHudRecordsAClockFailureOnce) {
   first->update(activity->snapshot);
   EXPECT_EQ(recorded(message) - before, 1);
   // A HUD rebuilt for a new size takes the panel over and records it again.
-  activity->hud = first;
+  MainActivityProbe::hud(*activity) = first;
   auto second = record(std::make_shared<NativeHud>(activity.get(), 720, 1280));
   ASSERT_EQ(second->minimap, first->minimap);
   second->update(activity->snapshot);
   EXPECT_EQ(recorded(message) - before, 2);
-  activity->hud.reset();
+  MainActivityProbe::hud(*activity).reset();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "droid/app/dialog.h"
 #include "game/common/Json.h"
+#include "game/core/main_activity_probe.h"
 #include "game/diag/FailureLog.h"
 #include "game/hud/NativeHud.h"
 #include "game/input/command_fixture.h"
@@ -48,14 +49,14 @@ class Controller : public test::CommandTest {
     world = std::make_unique<test::WorldSession>();
     activity->socket = world->socket;
     JSONObject catalog = Json::obj("characters", Json::object(test::catalog(), "characters"));
-    activity->worldView = std::make_shared<WorldView>(activity.get(), activity->updater, catalog,
-                                                      JSONObject(), nullptr);
-    activity->hud = std::make_shared<NativeHud>(activity.get(), 1280, 720);
+    MainActivityProbe::worldView(*activity) = std::make_shared<WorldView>(
+        activity.get(), activity->updater, catalog, JSONObject(), nullptr);
+    MainActivityProbe::hud(*activity) = std::make_shared<NativeHud>(activity.get(), 1280, 720);
   }
   void TearDown() override {
     activity->closeDialog();
-    activity->hud.reset();
-    activity->worldView.reset();
+    MainActivityProbe::hud(*activity).reset();
+    MainActivityProbe::worldView(*activity).reset();
     activity->socket.reset();
     world.reset();
     CommandTest::TearDown();
@@ -94,7 +95,8 @@ class Controller : public test::CommandTest {
   }
   std::pair<int32_t, int32_t> intent() const { return activity->commands().heldDirection; }
   int intentOfTheView() const {
-    return activity->worldView->motion.intentX * 10 + activity->worldView->motion.intentY;
+    return MainActivityProbe::worldView(*activity)->motion.intentX * 10 +
+           MainActivityProbe::worldView(*activity)->motion.intentY;
   }
   void open(const std::string& key) {
     activity->openDialog = std::make_shared<droid::Dialog>(activity.get(), 0);
@@ -114,8 +116,8 @@ TEST_F(Controller, BeforeLoadingOnlyTheConnectionIsTold) {
   feed();
   EXPECT_EQ(notice(), "info:" + activity->t("pad.toast.connected", activity->t("pad.model.xbox")));
   EXPECT_EQ(bridge().profileId, "");
-  EXPECT_TRUE(activity->hud->padBadgeViews.empty());
-  EXPECT_FALSE(activity->hud->controllerPresent);
+  EXPECT_TRUE(MainActivityProbe::hud(*activity)->padBadgeViews.empty());
+  EXPECT_FALSE(MainActivityProbe::hud(*activity)->controllerPresent);
   // The snapshot reached the translator, which reported no edge: nothing ran.
   const int id = next();
   feed({"south"});
@@ -159,7 +161,8 @@ TEST_F(Controller, LoadedActionsRunTheirCommands) {
   EXPECT_EQ(notice(), "error:" + activity->t("main.combat.no_monster"));
   // "bag" is the inventory control: a click on the HUD's bag button.
   int clicks = 0;
-  activity->hud->bagButton->setOnClickListener([&clicks](droid::View*) { ++clicks; });
+  MainActivityProbe::hud(*activity)->bagButton->setOnClickListener(
+      [&clicks](droid::View*) { ++clicks; });
   press("lb");
   EXPECT_EQ(clicks, 1);
   // A slot that does not exist does nothing.
@@ -297,7 +300,8 @@ TEST_F(Controller, AnUnreadableDocumentIsDroppedAndRecorded) {
   // The entry into the world goes on: the HUD build finishes its badges.
   activity->preferences->edit().putString(kDoc, "not json").commit();
   activity->commands().attachKeybinds();
-  EXPECT_EQ(activity->hud->keybindControl("inventory")->tooltipText, "Mochila (I)");
+  EXPECT_EQ(MainActivityProbe::hud(*activity)->keybindControl("inventory")->tooltipText,
+            "Mochila (I)");
 }
 
 TEST_F(Controller, ActionTexts) {
@@ -315,18 +319,18 @@ TEST_F(Controller, ActionTexts) {
     EXPECT_EQ(bridge().actionText(c.action), c.longText) << c.action;
     EXPECT_EQ(bridge().shortText(c.action), c.shortText) << c.action;
   }
-  activity->hud.reset();
+  MainActivityProbe::hud(*activity).reset();
   EXPECT_EQ(bridge().actionText("spell.2"), activity->t("pad.spell") + " 2");
 }
 
 TEST_F(Controller, BadgesFollowTheFirstTriggerWhileAPadIsKnown) {
   storeBindings({{"rb", "slot.3"}, {"lb", "spell.3"}});
   bridge().load();
-  EXPECT_TRUE(activity->hud->padBadgeTokens.empty()) << "no device known";
-  EXPECT_FALSE(activity->hud->controllerPresent);
+  EXPECT_TRUE(MainActivityProbe::hud(*activity)->padBadgeTokens.empty()) << "no device known";
+  EXPECT_FALSE(MainActivityProbe::hud(*activity)->controllerPresent);
   feed();
-  const auto& badges = activity->hud->padBadgeTokens;
-  EXPECT_TRUE(activity->hud->controllerPresent);
+  const auto& badges = MainActivityProbe::hud(*activity)->padBadgeTokens;
+  EXPECT_TRUE(MainActivityProbe::hud(*activity)->controllerPresent);
   const PadModel::Translator text = bridge().text();
   struct Case {
     const char* control;
@@ -339,13 +343,14 @@ TEST_F(Controller, BadgesFollowTheFirstTriggerWhileAPadIsKnown) {
   for (const char* none : {"attack", "bag", "cancel", "interact", "up", "spell.3"}) {
     EXPECT_FALSE(badges.count(none)) << none;
   }
-  ASSERT_TRUE(activity->hud->padBadgeViews.count("target"));
-  EXPECT_EQ(activity->hud->padBadgeViews.at("target")->getVisibility(), droid::View::VISIBLE);
+  ASSERT_TRUE(MainActivityProbe::hud(*activity)->padBadgeViews.count("target"));
+  EXPECT_EQ(MainActivityProbe::hud(*activity)->padBadgeViews.at("target")->getVisibility(),
+            droid::View::VISIBLE);
   // The pad goes: no device is known, the badges go.
   unplug();
-  EXPECT_TRUE(activity->hud->padBadgeTokens.empty());
-  EXPECT_TRUE(activity->hud->padBadgeViews.empty());
-  EXPECT_FALSE(activity->hud->controllerPresent);
+  EXPECT_TRUE(MainActivityProbe::hud(*activity)->padBadgeTokens.empty());
+  EXPECT_TRUE(MainActivityProbe::hud(*activity)->padBadgeViews.empty());
+  EXPECT_FALSE(MainActivityProbe::hud(*activity)->controllerPresent);
 }
 
 TEST_F(Controller, AFailingSnapshotIsRecordedOnce) {

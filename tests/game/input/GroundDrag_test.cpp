@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/core/FeedbackQueue.h"
+#include "game/core/main_activity_probe.h"
 #include "game/input/drag_fixture.h"
 #include "game/world/WorldView.h"
 
@@ -21,7 +22,7 @@ class GroundDragTest : public test::DragFixture {
     world = std::make_shared<WorldView>(activity.get(), activity->updater, test::catalog(),
                                         droid::JSONObject(), activity.get());
     screen->addView(world, std::make_shared<droid::FrameLayout::LayoutParams>(1000, 600, -1));
-    activity->worldView = world;
+    MainActivityProbe::worldView(*activity) = world;
     world->setOnTouchListener([this](droid::View* view, MotionEvent& e) {
       return activity->commands().groundTouch(view, e);
     });
@@ -48,7 +49,7 @@ class GroundDragTest : public test::DragFixture {
   }
   std::string lastNotice() {
     advance(0);
-    const auto& recent = activity->feedback->recent;
+    const auto& recent = MainActivityProbe::feedback(*activity)->recent;
     return recent.empty() ? "" : recent.back().key;
   }
 

@@ -14,6 +14,7 @@
 #include "droid/graphics/geometry.h"
 #include "droid/view/text_view.h"
 #include "game/core/intake_fixture.h"
+#include "game/core/main_activity_probe.h"
 #include "game/hud/NativeHud.h"
 #include "game/hud/NativeMinimap.h"
 #include "game/input/command_fixture.h"
@@ -39,12 +40,12 @@ class KeyBadges : public test::InWorldTest {
     InWorldTest::SetUp();
     activity->account = "a1";
     activity->characterId = "c1";
-    activity->buildHud(1280, 720);
+    MainActivityProbe::buildHud(*activity, 1280, 720);
     frame();
     advance(0);
-    ASSERT_TRUE(activity->hud);
+    ASSERT_TRUE(MainActivityProbe::hud(*activity));
   }
-  NativeHud& hud() { return *activity->hud; }
+  NativeHud& hud() { return *MainActivityProbe::hud(*activity); }
   std::string tip(const std::string& control) {
     const auto view = hud().padControl(control);
     return view ? view->tooltipText : "<none>";

@@ -12,6 +12,7 @@
 #include "droid/data/io.h"
 #include "droid/view/view_misc.h"
 #include "game/common/Json.h"
+#include "game/core/main_activity_probe.h"
 #include "game/hud/NativeHud.h"
 #include "game/hud/NativeMinimap.h"
 #include "game/input/command_fixture.h"
@@ -143,13 +144,13 @@ class KeyCommandsInTheWorld : public KeyCommands {
     world = std::make_unique<test::WorldSession>();
     activity->socket = world->socket;
     JSONObject catalog = Json::obj("characters", Json::object(test::catalog(), "characters"));
-    activity->worldView = std::make_shared<WorldView>(activity.get(), activity->updater, catalog,
-                                                      JSONObject(), nullptr);
-    activity->hud = std::make_shared<NativeHud>(activity.get(), 1280, 720);
+    MainActivityProbe::worldView(*activity) = std::make_shared<WorldView>(
+        activity.get(), activity->updater, catalog, JSONObject(), nullptr);
+    MainActivityProbe::hud(*activity) = std::make_shared<NativeHud>(activity.get(), 1280, 720);
   }
   void TearDown() override {
-    activity->hud.reset();
-    activity->worldView.reset();
+    MainActivityProbe::hud(*activity).reset();
+    MainActivityProbe::worldView(*activity).reset();
     activity->socket.reset();
     world.reset();
     KeyCommands::TearDown();
@@ -166,7 +167,8 @@ class KeyCommandsInTheWorld : public KeyCommands {
     return activity->commands().actionAfter("close", Json::obj(), droid::Runnable()) + 1;
   }
   int intentOfTheView() const {
-    return activity->worldView->motion.intentX * 10 + activity->worldView->motion.intentY;
+    return MainActivityProbe::worldView(*activity)->motion.intentX * 10 +
+           MainActivityProbe::worldView(*activity)->motion.intentY;
   }
 
   test::ContentStore store;
@@ -274,7 +276,7 @@ TEST_F(KeyCommandsInTheWorld, ACharacterOutOfReachIsWalkedUpToAndTalkedToOnArriv
   const auto at = [&](int x, int y, const std::string& entities) {
     state(R"({"x": )" + std::to_string(x) + R"(, "y": )" + std::to_string(y) + R"(, "floor": 7})",
           R"("entities": )" + entities);
-    WorldView& view = *activity->worldView;
+    WorldView& view = *MainActivityProbe::worldView(*activity);
     view.navigationCells.clear();
     for (int row = 0; row < 24; ++row)
       for (int column = 0; column < 24; ++column)
@@ -393,7 +395,7 @@ TEST_F(KeyCommandsInTheWorld, TheLootButtonCollectsTheBagsInReach) {
   });
   activity->snapshot = bagged;
   int id = next();
-  ASSERT_TRUE(activity->hud->lootButton->performClick());
+  ASSERT_TRUE(MainActivityProbe::hud(*activity)->lootButton->performClick());
   EXPECT_EQ(sent(id), R"(collectLoot {"bagId":"b1","all":true})");
   // `until` also looks at the states from before the kill, which lack the
   // bag too: the collected state is the one whose inventory holds the loot.
@@ -435,7 +437,7 @@ TEST_F(KeyCommandsInTheWorld, TheLootButtonCollectsTheBagsInReach) {
 
 TEST_F(KeyCommandsInTheWorld, ControlsClickTheirHudViews) {
   // A HUD control's key clicks its view: the minimap zooms, mail asks the server.
-  auto& minimap = activity->hud->minimap;
+  auto& minimap = MainActivityProbe::hud(*activity)->minimap;
   const float zoom = minimap->zoom;
   activity->commands().runControl("zoomIn");
   EXPECT_GT(minimap->zoom, zoom);
@@ -452,15 +454,16 @@ TEST_F(KeyCommandsInTheWorld, ControlsClickTheirHudViews) {
   EXPECT_NO_THROW(activity->commands().attachKeybinds());
   EXPECT_NO_THROW(activity->commands().attachKeybinds()) << "and tells it once";
   EXPECT_EQ(activity->commands().keybindsKey, "keybinds.ana.42");
-  EXPECT_FALSE(activity->hud->keybindControl("zoomIn"));
-  EXPECT_FALSE(activity->hud->keybindControl("ranking"));
-  EXPECT_EQ(activity->hud->keybindControl("target").get(), activity->hud->attackButton.get());
+  EXPECT_FALSE(MainActivityProbe::hud(*activity)->keybindControl("zoomIn"));
+  EXPECT_FALSE(MainActivityProbe::hud(*activity)->keybindControl("ranking"));
+  EXPECT_EQ(MainActivityProbe::hud(*activity)->keybindControl("target").get(),
+            MainActivityProbe::hud(*activity)->attackButton.get());
   activity->commands().runControl("zoomIn");
   EXPECT_FLOAT_EQ(kept->zoom, zoom);
   minimap = kept;
 
   // After the wiring a right click on a control opens its keybind menu.
-  droid::View* attack = activity->hud->keybindControl("target").get();
+  droid::View* attack = MainActivityProbe::hud(*activity)->keybindControl("target").get();
   ASSERT_TRUE(attack->onContextClickListener);
   EXPECT_TRUE(attack->onContextClickListener(attack));
   EXPECT_TRUE(activity->commands().keyMenu);
@@ -498,7 +501,7 @@ TEST_F(KeyCommandsInTheWorld, TheViewportFollowsTheViewSize) {
       {3000, 400, R"({"columns":64,"rows":15})"},
   };
   for (const Case& c : cases) {
-    activity->worldView->layout(0, 0, c.width, c.height);
+    MainActivityProbe::worldView(*activity)->layout(0, 0, c.width, c.height);
     const int id = next();
     activity->commands().sendViewport();
     if (*c.sent) {
@@ -508,7 +511,7 @@ TEST_F(KeyCommandsInTheWorld, TheViewportFollowsTheViewSize) {
     }
   }
   // Without a connection nothing is remembered: the next trigger sends.
-  activity->worldView->layout(0, 0, 1280, 720);
+  MainActivityProbe::worldView(*activity)->layout(0, 0, 1280, 720);
   activity->socket.reset();
   activity->commands().sendViewport();
   EXPECT_EQ(activity->commands().lastViewport, std::make_pair(64, 15));
@@ -520,7 +523,7 @@ TEST_F(KeyCommandsInTheWorld, TheViewportFollowsTheViewSize) {
 
 TEST_F(KeyCommandsInTheWorld, TheTouchPadWalksAndItsResetStops) {
   // The pad works on its laid-out size (155 px square at 1280 x 720).
-  auto& hud = *activity->hud;
+  auto& hud = *MainActivityProbe::hud(*activity);
   hud.pad->setVisibility(0);
   hud.measure(droid::MeasureSpec::makeMeasureSpec(1280, droid::MeasureSpec::EXACTLY),
               droid::MeasureSpec::makeMeasureSpec(720, droid::MeasureSpec::EXACTLY));

@@ -18,6 +18,7 @@
 #include "droid/view/view_misc.h"
 #include "game/common/Json.h"
 #include "game/core/intake_fixture.h"
+#include "game/core/main_activity_probe.h"
 #include "game/hud/NativeHud.h"
 #include "game/input/command_fixture.h"
 #include "game/support/content_store.h"
@@ -225,14 +226,14 @@ class KeybindMenu : public KeybindDialog {
   }
   void SetUp() override {
     KeybindDialog::SetUp();
-    activity->hud = std::make_shared<NativeHud>(activity.get(), 1280, 720);
+    MainActivityProbe::hud(*activity) = std::make_shared<NativeHud>(activity.get(), 1280, 720);
     anchor = std::make_shared<droid::View>(activity.get());
   }
   void TearDown() override {
     if (activity->commands().keyMenu) activity->commands().keyMenu->dismiss();
     activity->closeDialog();
     advance(0);
-    activity->hud.reset();
+    MainActivityProbe::hud(*activity).reset();
     KeybindDialog::TearDown();
   }
   std::vector<std::string> entries() {
@@ -275,7 +276,7 @@ TEST_F(KeybindMenu, NothingOpensOutsideTheWorld) {
   activity->commands().keybindMenu("slot3", anchor.get());
   EXPECT_FALSE(activity->commands().keyMenu);
   enterWorld();
-  activity->hud.reset();
+  MainActivityProbe::hud(*activity).reset();
   activity->commands().keybindMenu("slot3", anchor.get());
   EXPECT_FALSE(activity->commands().keyMenu);
 }
@@ -308,13 +309,14 @@ class KeybindMenuOnTheHost : public test::InWorldTest {
     InWorldTest::TearDown();
   }
   void build() {
-    activity->buildHud(1280, 720);
+    MainActivityProbe::buildHud(*activity, 1280, 720);
     frame();
     advance(0);
   }
   // A press of the right mouse button on the control's view.
   void rightClick(const std::string& control) {
-    const std::shared_ptr<droid::View> view = activity->hud->keybindControl(control);
+    const std::shared_ptr<droid::View> view =
+        MainActivityProbe::hud(*activity)->keybindControl(control);
     ASSERT_TRUE(view) << control;
     int at[2] = {0, 0};
     view->getLocationOnScreen(at);
@@ -384,7 +386,7 @@ TEST_F(KeybindMenuOnTheHost, FreeAndLongPressedSlotsOpenThePicker) {
   activity->closeDialog();
   advance(0);
   // The floating hotkey's long press comes from its keeper, at release.
-  activity->hud->slots[8]->button->performLongClick();
+  MainActivityProbe::hud(*activity)->slots[8]->button->performLongClick();
   advance(0);
   EXPECT_EQ(activity->windowKey, "binding");
   EXPECT_EQ(activity->commands().bindingSlot, 8);
@@ -394,7 +396,8 @@ TEST_F(KeybindMenuOnTheHost, FloatingHotkeysComeBackWhereTheyWereLeft) {
   const std::string key = "character.a1.c1.floating.landscape.1";
   activity->preferences->edit().putFloat(key + ".x", 1.0f).putFloat(key + ".y", 0.0f).commit();
   build();
-  const std::shared_ptr<droid::FrameLayout> container = activity->hud->floatingFrames.at(1);
+  const std::shared_ptr<droid::FrameLayout> container =
+      MainActivityProbe::hud(*activity)->floatingFrames.at(1);
   const int size = container->getWidth();
   ASSERT_GT(size, 0);
   EXPECT_EQ(container->getLeft() + container->getTranslationX(), 1280 - size);
@@ -450,7 +453,7 @@ TEST_F(GodSlotMenu, TheMenuAndALongPressOpenThePickerOfTheSlot) {
   activity->closeDialog();
   advance(0);
 
-  EXPECT_TRUE(activity->hud->keybindControl("spell3")->performLongClick());
+  EXPECT_TRUE(MainActivityProbe::hud(*activity)->keybindControl("spell3")->performLongClick());
   advance(0);
   EXPECT_EQ(activity->windowKey, "godSlots");
   EXPECT_EQ(slots(), (std::vector<int>{2, 2}));
@@ -463,7 +466,7 @@ TEST_F(GodSlotMenu, OtherClassesGetNeither) {
   rightClick("spell3");
   EXPECT_EQ(entries(), (std::vector<std::string>{"Set Key"}));
   activity->commands().keyMenu->dismiss();
-  activity->hud->keybindControl("spell3")->performLongClick();
+  MainActivityProbe::hud(*activity)->keybindControl("spell3")->performLongClick();
   advance(0);
   EXPECT_EQ(activity->windowKey, "");
   EXPECT_TRUE(slots().empty());

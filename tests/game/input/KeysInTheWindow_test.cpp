@@ -20,6 +20,7 @@
 #include "droid/view/view_misc.h"
 #include "game/core/FeedbackQueue.h"
 #include "game/core/MainActivity.h"
+#include "game/core/main_activity_probe.h"
 #include "platform/ui_client.h"
 #include "support/temp_dir.h"
 #include "support/view_tree.h"
@@ -76,8 +77,9 @@ class WindowedActivity : public MainActivity {
   std::vector<int> heldAfterW;
   std::string notice;
   droid::Runnable watch{[this] {
-    if (!feedback->recent.empty()) {
-      notice = feedback->recent.back().key;
+    const auto& recent = MainActivityProbe::feedback(*this)->recent;
+    if (!recent.empty()) {
+      notice = recent.back().key;
       gameBuilt = false;
       platform::quit(0);
       return;

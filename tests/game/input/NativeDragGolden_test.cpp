@@ -9,6 +9,7 @@
 
 #include "droid/data/io.h"
 #include "droid/graphics/bitmap.h"
+#include "game/core/main_activity_probe.h"
 #include "game/hud/NativeHud.h"
 #include "game/i18n/I18n.h"
 #include "game/input/NativeDrag.h"
@@ -42,7 +43,7 @@ class AmountGolden : public test::DragFixture {
         R"({"player": {"name": "Ana", "level": 12, "hp": 70, "maxHp": 100, "mp": 30,
             "maxMp": 60}})");
     auto hud = std::make_shared<NativeHud>(activity.get(), w, h);
-    activity->hud = hud;
+    MainActivityProbe::hud(*activity) = hud;
     screen->addView(hud, MATCH, MATCH);
     frame();
     const auto& bar = hud->geometry.hotbar;
@@ -65,7 +66,7 @@ class AmountGolden : public test::DragFixture {
     advance(0);
     EXPECT_EQ(answered, 0);
     screen->removeView(hud.get());
-    activity->hud.reset();
+    MainActivityProbe::hud(*activity).reset();
   }
 };
 

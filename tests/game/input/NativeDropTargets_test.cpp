@@ -13,6 +13,7 @@
 #include "droid/view/edit_text.h"
 #include "droid/view/popup.h"
 #include "droid/view/text_view.h"
+#include "game/core/main_activity_probe.h"
 #include "game/hud/NativeHud.h"
 #include "game/i18n/I18n.h"
 #include "game/input/NativeDrag.h"
@@ -58,7 +59,7 @@ TEST_F(DropTargetTest, TileFloorsFromTheDrawingOrigin) {
   params->leftMargin = 40;
   params->topMargin = 20;
   screen->addView(world, params);
-  activity->worldView = world;
+  MainActivityProbe::worldView(*activity) = world;
   frame();
   EXPECT_EQ(NativeDrag::tile(activity.get(), 300, 300), Tile()) << "tile size still 0";
   world->tileSize = 48;
@@ -83,14 +84,14 @@ TEST_F(DropTargetTest, TileFloorsFromTheDrawingOrigin) {
   world->setVisibility(8);
   EXPECT_EQ(NativeDrag::tile(activity.get(), 300, 300), Tile());
   screen->removeView(world.get());
-  activity->worldView.reset();
+  MainActivityProbe::worldView(*activity).reset();
 }
 
 TEST_F(DropTargetTest, HudControlOnlyOverAControlRectangle) {
   EXPECT_FALSE(NativeDrag::hudControl(activity.get(), 100, 40)) << "no HUD";
   activity->snapshot = droid::JSONObject(R"({"player": {}})");
   auto hud = std::make_shared<NativeHud>(activity.get(), 1280, 720);
-  activity->hud = hud;
+  MainActivityProbe::hud(*activity) = hud;
   screen->addView(hud, MATCH, MATCH);
   frame();
   const float unit = hud->geometry.unit;
@@ -108,14 +109,14 @@ TEST_F(DropTargetTest, HudControlOnlyOverAControlRectangle) {
   hud->setVisibility(8);
   EXPECT_FALSE(NativeDrag::hudControl(activity.get(), on[0].first, on[0].second));
   screen->removeView(hud.get());
-  activity->hud.reset();
+  MainActivityProbe::hud(*activity).reset();
 }
 
 TEST_F(DropTargetTest, HotbarSlotTakesTheFirstShownSlotInBindingOrder) {
   EXPECT_EQ(NativeDrag::hotbarSlot(activity.get(), 640, 690), -1) << "no HUD";
   activity->snapshot = droid::JSONObject(R"({"player": {}})");
   auto hud = std::make_shared<NativeHud>(activity.get(), 1280, 720);
-  activity->hud = hud;
+  MainActivityProbe::hud(*activity) = hud;
   screen->addView(hud, MATCH, MATCH);
   frame();
   const auto centre = [](const droid::View& view) {
@@ -141,7 +142,7 @@ TEST_F(DropTargetTest, HotbarSlotTakesTheFirstShownSlotInBindingOrder) {
   hud->floatingFrames[1]->setVisibility(8);
   EXPECT_EQ(NativeDrag::hotbarSlot(activity.get(), x8, y8), -1);
   screen->removeView(hud.get());
-  activity->hud.reset();
+  MainActivityProbe::hud(*activity).reset();
 }
 
 class AmountTest : public test::DragFixture {

@@ -10,6 +10,7 @@
 
 #include "droid/data/io.h"
 #include "game/common/Json.h"
+#include "game/core/main_activity_probe.h"
 #include "game/hud/NativeHud.h"
 #include "game/input/command_fixture.h"
 #include "game/input/local_world_session.h"
@@ -26,19 +27,19 @@ class Targeting : public test::CommandTest {
   void SetUp() override {
     CommandTest::SetUp();
     JSONObject catalog = Json::obj("characters", Json::object(test::catalog(), "characters"));
-    activity->worldView = std::make_shared<WorldView>(activity.get(), activity->updater, catalog,
-                                                      JSONObject(), nullptr);
+    MainActivityProbe::worldView(*activity) = std::make_shared<WorldView>(
+        activity.get(), activity->updater, catalog, JSONObject(), nullptr);
     view(320, 320, 32, 0, 0);
   }
   void TearDown() override {
-    activity->worldView.reset();
+    MainActivityProbe::worldView(*activity).reset();
     CommandTest::TearDown();
   }
   void view(int width, int height, float tile, float originX, float originY) {
-    activity->worldView->layout(0, 0, width, height);
-    activity->worldView->tileSize.store(tile);
-    activity->worldView->cameraX.store(originX);
-    activity->worldView->cameraY.store(originY);
+    MainActivityProbe::worldView(*activity)->layout(0, 0, width, height);
+    MainActivityProbe::worldView(*activity)->tileSize.store(tile);
+    MainActivityProbe::worldView(*activity)->cameraX.store(originX);
+    MainActivityProbe::worldView(*activity)->cameraY.store(originY);
   }
   // The player at (10, 10) on floor 7 among these entities.
   void among(const std::string& entities, const std::string& player = "") {
@@ -91,7 +92,7 @@ TEST_F(Targeting, ATileMustLieWhollyInsideTheView) {
   // No tile size yet, or no world view: nothing, and the press says so.
   view(320, 320, 0, 0, 0);
   EXPECT_TRUE(visible().empty());
-  activity->worldView.reset();
+  MainActivityProbe::worldView(*activity).reset();
   activity->targetId = "p";
   activity->commands().attackSelected();
   EXPECT_EQ(activity->targetId, "");
@@ -223,7 +224,7 @@ TEST_F(TargetingInTheWorld, TouchesAndTheCancelState) {
   // The server's target is a player: the HUD's attack button cancels it.
   among(enemy, R"(, "target": "p")");
   auto hud = std::make_shared<NativeHud>(activity.get(), 1280, 720);
-  activity->hud = hud;
+  MainActivityProbe::hud(*activity) = hud;
   ASSERT_TRUE(hud->cancelMode);
   activity->targetId = "p";
   hud->attackButton->performClick();
@@ -232,7 +233,7 @@ TEST_F(TargetingInTheWorld, TouchesAndTheCancelState) {
   EXPECT_EQ(Json::object(world->action(id), "action").toString().find("targetId"),
             std::string::npos);
   EXPECT_EQ(activity->targetId, "");
-  activity->hud.reset();
+  MainActivityProbe::hud(*activity).reset();
 }
 
 }  // namespace

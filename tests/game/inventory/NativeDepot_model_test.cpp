@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "droid/lang/exceptions.h"
+#include "game/core/main_activity_probe.h"
 #include "game/features/Shops.h"
 #include "game/hud/NativeHud.h"
 #include "game/inventory/NativeDepot.h"
@@ -181,7 +182,7 @@ TEST_F(NativeDepotEntries, SearchFoldsBothSidesAndEqualNamesGoByIdText) {
   const JSONObject interaction(R"({"depot": [
       {"id": "9", "name": "Poção"}, {"id": "10", "name": "Poção"}, {"id": "3", "name": "POCAO"},
       {"id": "1", "name": "Elmo"}]})");
-  Shops& shops = *activity->shops;
+  Shops& shops = *MainActivityProbe::shops(*activity);
   shops.depotSearch = "";
   // The unaccented name sorts first; the equal ones by id text.
   EXPECT_EQ(names(false, interaction), (std::vector<std::string>{"1", "3", "10", "9"}));
@@ -201,7 +202,7 @@ TEST_F(NativeDepotEntries, TheBagTabListsEveryCarriedBagButNoWornRow) {
        "index": 0},
       {"id": "pocao-1", "baseId": "pocao_vida", "quantity": 3, "container": "mochila-1",
        "index": 0}]})");
-  activity->shops->depotSearch = "";
+  MainActivityProbe::shops(*activity)->depotSearch = "";
   const std::vector<std::string> listed = names(true, JSONObject("{}"));
   EXPECT_EQ(listed, (std::vector<std::string>{"espada-1", "bolsa-1", "pocao-1"}));
 }

@@ -14,6 +14,7 @@
 #include "droid/lang/system.h"
 #include "droid/view/edit_text.h"
 #include "droid/view/view_misc.h"
+#include "game/core/main_activity_probe.h"
 #include "game/diag/FailureLog.h"
 #include "game/features/Shops.h"
 #include "game/inventory/NativeDepot.h"
@@ -36,7 +37,7 @@ class NativeDepotWindow : public LootTest {
   }
   void SetUp() override {
     LootTest::SetUp();
-    Shops& s = *activity->shops;
+    Shops& s = *MainActivityProbe::shops(*activity);
     s.depotSearch.clear();
     s.depotAmount.clear();
     s.depotAmountKey.clear();
@@ -58,11 +59,11 @@ class NativeDepotWindow : public LootTest {
                              list + "]}");
     activity->state().interaction = interaction;
     activity->state().depotChosen = true;
-    activity->shops->renderShop();
+    MainActivityProbe::shops(*activity)->renderShop();
     settle();
   }
   void redraw() {
-    activity->shops->renderShop();
+    MainActivityProbe::shops(*activity)->renderShop();
     settle();
   }
   void press(const std::string& tag) {
@@ -140,7 +141,7 @@ TEST_F(NativeDepotWindow, EmptyStatesAndTheLonePage) {
                                          {false, "", {}, "main.depot.empty"}}) {
     player(R"({"inventory": [{"id": "mochila-1", "baseId": "mochila", "quantity": 1,
         "equipped": true}]})");
-    Shops& s = *activity->shops;
+    Shops& s = *MainActivityProbe::shops(*activity);
     s.depotBagTab = c.bag;
     s.depotSearch = c.search;
     s.depotPath = c.path;
@@ -157,7 +158,7 @@ TEST_F(NativeDepotWindow, EmptyStatesAndTheLonePage) {
 }
 
 TEST_F(NativeDepotWindow, AVanishedInnerBagGoesBackUp) {
-  Shops& s = *activity->shops;
+  Shops& s = *MainActivityProbe::shops(*activity);
   s.depotPath = {"A", "B"};
   show({row("A", "mochila", "Bolsa", 1, false,
             R"(, "contents": [{"id": "x", "name": "Espada", "container": "A", )"
@@ -185,7 +186,7 @@ TEST_F(NativeDepotWindow, ABadRowCostsOnlyItselfInBothTabs) {
   for (int round = 0; round < 2; ++round) {
     for (const bool bagTab : {false, true}) {
       SCOPED_TRACE(bagTab ? "bag" : "depot");
-      activity->shops->depotBagTab = bagTab;
+      MainActivityProbe::shops(*activity)->depotBagTab = bagTab;
       show({row("g1", "pocao_vida", "Poção", 3, true), missing,
             R"({"name": "Sem id", "icon": "/game-assets/items/elmo.webp"})", wrong,
             row("g2", "elmo", "Elmo", 1, false)});
@@ -260,24 +261,25 @@ TEST_F(NativeDepotWindow, MarksTheSearchHidesAreDroppedFromTheDeposit) {
       {"id": "p1", "baseId": "pocao_vida", "quantity": 4, "container": "mochila-1", "index": 0},
       {"id": "e1", "baseId": "espada_curta", "quantity": 1, "container": "mochila-1",
        "index": 1}]})");
-  activity->shops->depotBagTab = true;
+  MainActivityProbe::shops(*activity)->depotBagTab = true;
   show({});
   press("depot.pick.start");
   press("depot.item.p1");
   press("depot.item.e1");
-  EXPECT_EQ(activity->shops->depotMarks, (std::vector<std::string>{"p1", "e1"}));
+  EXPECT_EQ(MainActivityProbe::shops(*activity)->depotMarks,
+            (std::vector<std::string>{"p1", "e1"}));
   auto* query = dynamic_cast<droid::EditText*>(view("depot.query"));
   ASSERT_NE(query, nullptr);
   query->setText("poção");
   press("depot.search");
-  EXPECT_EQ(activity->shops->depotMarks, (std::vector<std::string>{"p1"}));
+  EXPECT_EQ(MainActivityProbe::shops(*activity)->depotMarks, (std::vector<std::string>{"p1"}));
   const int before = sent();
   press("depot.pick.confirm");
   EXPECT_EQ(
       sentSince(before),
       R"(depot {"entityId":"npc-banco","operation":"deposit","items":[{"itemId":"p1","quantity":4}]})");
-  EXPECT_TRUE(activity->shops->depotMarks.empty());
-  EXPECT_FALSE(activity->shops->depotMarking);
+  EXPECT_TRUE(MainActivityProbe::shops(*activity)->depotMarks.empty());
+  EXPECT_FALSE(MainActivityProbe::shops(*activity)->depotMarking);
 }
 
 TEST_F(NativeDepotWindow, TappingTheSelectedCellAgainReturnsToItsListPage) {
@@ -288,7 +290,7 @@ TEST_F(NativeDepotWindow, TappingTheSelectedCellAgainReturnsToItsListPage) {
                        "Poção " + std::to_string(100 + i), 2, true));
   }
   show(rows);
-  Shops& s = *activity->shops;
+  Shops& s = *MainActivityProbe::shops(*activity);
   s.depotPage = 1;
   redraw();
   // The first cell of page 1 of the list.
@@ -332,7 +334,7 @@ TEST_F(NativeDepotWindow, TheDetailPanelTakesTheTypedAmount) {
   show({row("s50", "pocao_vida", "Poção", 50, true, R"(, "weight": 0.5)"),
         row("one", "elmo", "Elmo", 1, false),
         row("A", "mochila", "Bolsa", 1, false, R"(, "contents": [])")});
-  Shops& s = *activity->shops;
+  Shops& s = *MainActivityProbe::shops(*activity);
   // A single item: the field holds 1 and takes no typing.
   press("depot.item.one");
   ASSERT_NE(amount(), nullptr);
@@ -453,7 +455,7 @@ TEST_F(NativeDepotWindow, RequirementLabelsStopAtTheFirstOfEightUnitsOrLess) {
                                box.getDouble(3)}));
       }
     }
-    activity->shops->depotSelected = "s";
+    MainActivityProbe::shops(*activity)->depotSelected = "s";
     show({stored});
     ASSERT_NE(view("depot.name"), nullptr) << c.width;
     EXPECT_EQ(requirements(), c.labels) << c.width;
@@ -472,7 +474,7 @@ TEST_F(NativeDepotWindow, OnlyATopLevelEntryIsDragged) {
     bool withdrawn;
   };
   for (const Case& c : std::vector<Case>{{{}, "one", true}, {{"A"}, "x", false}}) {
-    activity->shops->depotPath = c.path;
+    MainActivityProbe::shops(*activity)->depotPath = c.path;
     show({row("one", "elmo", "Elmo", 1, false), bag});
     const auto [fromX, fromY] = centre("depot.item." + c.id);
     const auto [toX, toY] = centre("inventory.cell.5");
@@ -513,7 +515,7 @@ TEST_F(NativeDepotGolden, TheWindowKeepsItsPlaceAndSizeWhenTheDetailOpens) {
   for (const auto& [width, height] : std::vector<std::pair<int, int>>{{1280, 720}, {720, 1280}}) {
     screen(width, height);
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
-    Shops& s = *activity->shops;
+    Shops& s = *MainActivityProbe::shops(*activity);
     s.depotSelected.clear();
     show(stored());
     // The window's root holds the tabs; its box on the screen.
@@ -542,7 +544,7 @@ TEST_F(NativeDepotGolden, TheListAndTheDetailPanel) {
   for (const auto& [width, height] : std::vector<std::pair<int, int>>{{1280, 720}, {720, 1280}}) {
     screen(width, height);
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
-    Shops& s = *activity->shops;
+    Shops& s = *MainActivityProbe::shops(*activity);
     s.depotSelected.clear();
     show(stored());
     EXPECT_TRUE(matches("depot_list_" + size));

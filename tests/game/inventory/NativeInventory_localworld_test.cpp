@@ -10,6 +10,7 @@
 
 #include "droid/data/io.h"
 #include "droid/view/edit_text.h"
+#include "game/core/main_activity_probe.h"
 #include "game/input/local_world_session.h"
 #include "game/inventory/NativeUpgrade.h"
 #include "game/inventory/inventory_fixture.h"
@@ -173,7 +174,7 @@ TEST_F(InventoryInTheWorld, DropsOnTheGround) {
   auto scene = std::make_shared<WorldView>(activity.get(), activity->updater, activity->catalog,
                                            droid::JSONObject(), activity.get());
   content->addView(scene, 0, std::make_shared<droid::FrameLayout::LayoutParams>(1280, 720));
-  activity->worldView = scene;
+  MainActivityProbe::worldView(*activity) = scene;
   frame();
   scene->tileSize = 48;
   scene->cameraX = 0;
@@ -254,7 +255,7 @@ TEST_F(InventoryInTheWorld, ADropOnTheGroundAndALockedOneAreTold) {
   auto scene = std::make_shared<WorldView>(activity.get(), activity->updater, activity->catalog,
                                            droid::JSONObject(), activity.get());
   content->addView(scene, 0, std::make_shared<droid::FrameLayout::LayoutParams>(1280, 720));
-  activity->worldView = scene;
+  MainActivityProbe::worldView(*activity) = scene;
   frame();
   const droid::JSONObject& player = activity->state().player();
   scene->tileSize = 48;
@@ -277,7 +278,7 @@ TEST_F(InventoryInTheWorld, ADropOnTheGroundAndALockedOneAreTold) {
   const droid::JSONObject entry = world->action(before + 2);
   ASSERT_EQ(entry.optString("result"), "ok");
   EXPECT_EQ(test::takeNotice(*activity), "") << "told only once the world took it";
-  activity->handOut(activity->snapshot, world->reply(before + 2), 0, 0);
+  MainActivityProbe::handOut(*activity, activity->snapshot, world->reply(before + 2), 0, 0);
   settle();
   EXPECT_EQ(test::takeNotice(*activity), "info:" + activity->t("item.dropped", name));
   EXPECT_EQ(NativeItemCard::dropped(activity.get(), "Po\u00E7\u00E3o", 3),
@@ -471,7 +472,7 @@ TEST_F(UpgradeInTheWorld, ConfirmSendsTheQuotedLevel) {
                .optInt("enhancement", 0) == 1;
   }));
   notice();
-  activity->handOut(activity->snapshot, reply, 0, 0);
+  MainActivityProbe::handOut(*activity, activity->snapshot, reply, 0, 0);
   settle();
   EXPECT_FALSE(upgrade.pending);
   EXPECT_NE(sword(*inventory)->findViewWithTag(droid::Obj(std::string("inventory.enhancement"))),
@@ -544,7 +545,7 @@ TEST_F(InventoryInTheWorld, TheWornSwordRaisesTheAttackTheWindowsShow) {
   const droid::JSONObject worn = world->until([](const droid::JSONObject& s) {
     return Json::object(Json::object(s, "player"), "equipment").optString("weapon") == "espada-1";
   });
-  activity->handOut(worn, world->reply(id), 0, 0);
+  MainActivityProbe::handOut(*activity, worn, world->reply(id), 0, 0);
   settle();
   const droid::JSONObject derived = Json::object(Json::object(worn, "player"), "derived");
   EXPECT_EQ(derived.optInt("ATK", 0), 11) << "6 of the warrior and 5 of the sword";

@@ -10,6 +10,7 @@
 #include "droid/lang/exceptions.h"
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
+#include "game/core/main_activity_probe.h"
 #include "game/diag/Diagnostics.h"
 #include "game/inventory/inventory_fixture.h"
 #include "game/trade/MoneyView.h"
@@ -210,8 +211,8 @@ TEST_F(InventoryWindow, TheHudAndTheKeyOpenIt) {
     std::function<void()> press;
   };
   const std::vector<Case> cases = {
-      {"bag button", [&] { activity->hud->bagButton->performClick(); }},
-      {"profile", [&] { activity->hud->profileFrame->performClick(); }},
+      {"bag button", [&] { MainActivityProbe::hud(*activity)->bagButton->performClick(); }},
+      {"profile", [&] { MainActivityProbe::hud(*activity)->profileFrame->performClick(); }},
       {"I key",
        [&] {
          droid::KeyEvent down(droid::KeyEvent::ACTION_DOWN, 37);

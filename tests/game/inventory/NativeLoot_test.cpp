@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/main_activity_probe.h"
 #include "game/inventory/loot_fixture.h"
 
 namespace orvek {
@@ -78,7 +79,7 @@ TEST_F(NativeLootTest, SubmitSendsTheWholeBagOrTheChoice) {
                                R"({"id":"e1","quantity":1}],"gold":0})");
   const droid::JSONObject refusal = world->reply(before + 2);
   ASSERT_TRUE(refusal.has("error"));
-  activity->handOut(activity->snapshot, refusal, 0, 0);
+  MainActivityProbe::handOut(*activity, activity->snapshot, refusal, 0, 0);
   EXPECT_EQ(activity->lootSelected.size(), 2u);
   // A bag gone by then: the window closes with the notice.
   lay({});

@@ -16,6 +16,7 @@
 #include "droid/view/view_group.h"
 #include "game/common/Json.h"
 #include "game/core/intake_fixture.h"
+#include "game/core/main_activity_probe.h"
 #include "game/hud/NativeHud.h"
 #include "game/i18n/I18n.h"
 #include "game/inventory/NativeInventory.h"
@@ -65,7 +66,7 @@ class InventoryTest : public InWorldTest, public testing_support::ViewTree {
   void screen(int width, int height) {
     host->setSurfaceSize(width, height, 1.0f);
     frame();
-    activity->buildHud(width, height);
+    MainActivityProbe::buildHud(*activity, width, height);
     frame();
   }
   void settle() {
@@ -132,7 +133,7 @@ class InventoryTest : public InWorldTest, public testing_support::ViewTree {
   }
   // Hands the snapshot in as a state message.
   void handOut(const droid::JSONObject& snapshot) {
-    activity->handOut(snapshot, droid::JSONObject(), 0, 0);
+    MainActivityProbe::handOut(*activity, snapshot, droid::JSONObject(), 0, 0);
   }
 
   std::shared_ptr<NativeInventory> open() {

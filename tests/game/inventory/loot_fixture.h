@@ -10,6 +10,7 @@
 
 #include "droid/data/io.h"
 #include "droid/view/edit_text.h"
+#include "game/core/main_activity_probe.h"
 #include "game/input/local_world_session.h"
 #include "game/inventory/NativeLoot.h"
 #include "game/inventory/ReferenceLoot.h"
@@ -105,7 +106,9 @@ class LootTest : public InventoryTest {
     return after == before + 1 ? "" : body(before + 2);
   }
   // A success reply to action n.
-  void succeed(int n) { activity->handOut(activity->snapshot, Json::obj("reply", n), 0, 0); }
+  void succeed(int n) {
+    MainActivityProbe::handOut(*activity, activity->snapshot, Json::obj("reply", n), 0, 0);
+  }
 
   // The shown window's view with the tag; null when none.
   droid::View* view(const std::string& tag) {

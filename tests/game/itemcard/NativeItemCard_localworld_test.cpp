@@ -16,6 +16,7 @@
 #include "droid/graphics/drawable.h"
 #include "droid/view/image_view.h"
 #include "game/common/Json.h"
+#include "game/core/main_activity_probe.h"
 #include "game/input/local_world_session.h"
 #include "game/inventory/NativeInventory.h"
 #include "game/itemcard/card_fixture.h"
@@ -122,7 +123,7 @@ TEST_F(CardInTheWorld, TheLockFlipsAfterTheWorldsAnswer) {
         .optBoolean("disposalLocked", false);
   });
   test::takeNotice(*activity);
-  activity->handOut(locked, world->reply(sent.optInt("id", 0)), 0, 0);
+  MainActivityProbe::handOut(*activity, locked, world->reply(sent.optInt("id", 0)), 0, 0);
   settle();
   ASSERT_NE(card(), nullptr);
   // The lock is told.
@@ -154,7 +155,8 @@ TEST_F(CardInTheWorld, TheCardsDropIsToldOnTheWorldsAnswer) {
   ASSERT_TRUE(sent);
   ASSERT_EQ(sent.optString("result"), "ok");
   EXPECT_EQ(test::takeNotice(*activity), "");
-  activity->handOut(activity->snapshot, world->reply(sent.optInt("id", 0)), 0, 0);
+  MainActivityProbe::handOut(*activity, activity->snapshot, world->reply(sent.optInt("id", 0)), 0,
+                             0);
   settle();
   EXPECT_EQ(test::takeNotice(*activity), "info:" + activity->t("item.dropped", name));
 }
@@ -206,7 +208,7 @@ TEST_F(CardInTheWorld, TheCardOfABagCellStaysOpenThroughTheLock) {
         .optBoolean("disposalLocked", false);
   });
   const int builds = inventory->builds;
-  activity->handOut(locked, world->reply(sent.optInt("id", 0)), 0, 0);
+  MainActivityProbe::handOut(*activity, locked, world->reply(sent.optInt("id", 0)), 0, 0);
   for (int i = 0; i < 4; ++i) frame();
   EXPECT_GT(inventory->builds, builds) << "the locked row builds the bag anew";
   ASSERT_NE(card(), nullptr) << "the card stays open";

@@ -8,6 +8,7 @@
 
 #include "droid/view/buttons.h"
 #include "game/core/activity_fixture.h"
+#include "game/core/main_activity_probe.h"
 #include "game/login/LoginUI.h"
 #include "game/net/local_world.h"
 #include "lobby_fixture.h"
@@ -24,7 +25,7 @@ class LocalLobby : public ActivityTest {
   }
   void SetUp() override {
     ActivityTest::SetUp();
-    ui = activity->accountUI();
+    ui = MainActivityProbe::accountUI(*activity);
     ASSERT_TRUE(waitFor([this] { return ui->accountField != nullptr; }));
     ui->accountField->setText("orvek");
     ui->passwordField->setText("orvek123");
@@ -143,7 +144,7 @@ class LocalAccount : public ActivityTest {
 };
 
 TEST_F(LocalAccount, AResetByTheAccountsEmailSignsInWithTheNewPassword) {
-  auto ui = activity->accountUI();
+  auto ui = MainActivityProbe::accountUI(*activity);
   ASSERT_TRUE(waitFor([&] { return ui->accountField != nullptr; }));
   const struct {
     const char* account;

@@ -11,6 +11,7 @@
 #include "droid/data/io.h"
 #include "droid/view/edit_text.h"
 #include "game/core/activity_fixture.h"
+#include "game/core/main_activity_probe.h"
 #include "game/login/LoginUI.h"
 #include "game/net/NetTestSupport.h"
 
@@ -83,7 +84,7 @@ class LoginTest : public ActivityTest {
   void SetUp() override {
     ActivityTest::SetUp();
     ASSERT_TRUE(waitFor([this] { return checkAnswered(); }));
-    ui = activity->accountUI();
+    ui = MainActivityProbe::accountUI(*activity);
     ui->showLogin();
   }
   // Requests to the path so far.

@@ -10,6 +10,7 @@
 
 #include "editor_fixture.h"
 #include "game/common/Json.h"
+#include "game/core/main_activity_probe.h"
 #include "game/input/PlayerCommands.h"
 #include "game/input/local_world_session.h"
 #include "game/support/notices.h"
@@ -65,7 +66,7 @@ TEST_F(EditorSave, OneWardrobeAndItsReplyClosesTheWindow) {
   EXPECT_EQ(activity->windowKey, "appearance");
   enterWorld();
   takeNotice(*activity);
-  activity->runReply(world.reply(id));
+  MainActivityProbe::runReply(*activity, world.reply(id));
   EXPECT_FALSE(activity->openDialog);
   EXPECT_EQ(activity->windowKey, "");
   EXPECT_EQ(takeNotice(*activity), "info:" + activity->t("character.pc.saved"));
@@ -93,7 +94,7 @@ TEST_F(EditorSave, TheReplyLeavesAnyOtherWindowOpen) {
     }
     const droid::Dialog* shown = activity->openDialog.get();
     ASSERT_NE(shown, nullptr);
-    activity->runReply(world.reply(id));
+    MainActivityProbe::runReply(*activity, world.reply(id));
     settle();
     EXPECT_EQ(activity->openDialog.get(), shown);
     EXPECT_EQ(activity->windowKey, sameKey ? "appearance" : "other");

@@ -21,6 +21,7 @@
 #include "droid/view/progress.h"
 #include "droid/view/view_misc.h"
 #include "game/core/activity_fixture.h"
+#include "game/core/main_activity_probe.h"
 #include "game/i18n/I18n.h"
 #include "game/screens/NativeTrainingSkills.h"
 #include "game/support/content_store.h"
@@ -322,7 +323,7 @@ TEST_F(BoardTest, SaturatesHugeNumbersAndRefusesNonfiniteOnes) {
   EXPECT_EQ(text("character.skillText.magic"), "Magic Lv. 9,223,372,036,854,775,807 · 0%");
   EXPECT_NE(text("character.name"), "");
 
-  NativeCharacterBoard board(activity.get(), activity->sheetWords());
+  NativeCharacterBoard board(activity.get(), MainActivityProbe::sheetWords(*activity));
   EXPECT_THROW(board.derivedValue("maxMp", std::nan("")), droid::IllegalArgumentException);
   EXPECT_THROW(board.derivedValue("maxHp", HUGE_VAL), droid::IllegalArgumentException);
   EXPECT_EQ(board.derivedValue("MOVE", 3), "3");

@@ -11,6 +11,7 @@
 #include "droid/view/grid_layout.h"
 #include "game/common/Json.h"
 #include "game/core/MainActivity.h"
+#include "game/core/main_activity_probe.h"
 #include "game/input/local_world_session.h"
 #include "game/windows/skills_fixture.h"
 
@@ -73,7 +74,7 @@ TEST_F(GodSlots, ATapAsksForTheSlotAndClosesOnSuccessOnly) {
   // The world refuses it: the picker stays for another tap.
   const droid::JSONObject refused = world.reply(id);
   ASSERT_TRUE(refused.has("error"));
-  activity->runReply(refused);
+  MainActivityProbe::runReply(*activity, refused);
   settle();
   EXPECT_EQ(activity->windowKey, "godSlots");
 
@@ -82,7 +83,7 @@ TEST_F(GodSlots, ATapAsksForTheSlotAndClosesOnSuccessOnly) {
   const int again = activity->commands().actionAfter("stop", Json::obj(), droid::Runnable()) - 1;
   droid::JSONObject agreed = Json::copy(world.reply(again));
   agreed.remove("error");
-  activity->runReply(agreed);
+  MainActivityProbe::runReply(*activity, agreed);
   settle();
   EXPECT_EQ(activity->windowKey, "");
   activity->socket.reset();
@@ -108,7 +109,7 @@ TEST_F(GodSlots, TheWorldsGodStoresTheChosenSkillInItsSlot) {
   EXPECT_EQ(sent.optString("type"), "godSlot");
   const droid::JSONObject reply = world.reply(id);
   EXPECT_FALSE(reply.has("error")) << reply.toString();
-  activity->runReply(reply);
+  MainActivityProbe::runReply(*activity, reply);
   settle();
   EXPECT_EQ(activity->windowKey, "");
   const droid::JSONObject stored = world.until([&](const droid::JSONObject& state) {

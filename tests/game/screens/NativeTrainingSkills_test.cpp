@@ -15,6 +15,7 @@
 #include "droid/view/progress.h"
 #include "game/common/Json.h"
 #include "game/core/MainActivity.h"
+#include "game/core/main_activity_probe.h"
 #include "game/diag/FailureLog.h"
 #include "game/i18n/I18n.h"
 #include "game/i18n/I18nCatalog.h"
@@ -233,13 +234,13 @@ TEST_F(Training, TheHudUpdateChangesOnlyWhatDiffers) {
   const std::shared_ptr<NativeTrainingSkills> first = page();
   settle();
   // The same snapshot again: no text changes, so nothing asks for a layout.
-  activity->refreshTraining();
+  MainActivityProbe::refreshTraining(*activity);
   EXPECT_EQ(page(), first);
   EXPECT_FALSE(first->root->isLayoutRequested());
   EXPECT_FALSE(first->levelLabel->isLayoutRequested());
 
   playing(R"({"level": 6, "exp": 100})");
-  activity->refreshTraining();
+  MainActivityProbe::refreshTraining(*activity);
   EXPECT_EQ(page(), first);
   EXPECT_EQ(text("skills.characterLevel"), "Level 6");
   EXPECT_EQ(bar("skills.experience")->getProgress(), 500);
@@ -268,7 +269,7 @@ TEST_F(Training, FailuresChangeNoLabelAndAreRecordedOnce) {
       EXPECT_EQ(std::string(e.what()), c.message);
     }
     EXPECT_EQ(text("skills.characterLevel"), level) << "no label changed";
-    for (int i = 0; i < 5; ++i) activity->refreshTraining();
+    for (int i = 0; i < 5; ++i) MainActivityProbe::refreshTraining(*activity);
     EXPECT_TRUE(waitFor([&] { return recorded(c.message) > before; }));
     advance(0);
     EXPECT_EQ(recorded(c.message), before + 1);
@@ -284,13 +285,13 @@ TEST_F(Training, ANewClassBonusReopensTheWindow) {
 
   // A value that changes keeps the page.
   playing(R"({"classBonuses": {"strength": 0, "wisdom": 0.125}})");
-  activity->refreshTraining();
+  MainActivityProbe::refreshTraining(*activity);
   EXPECT_EQ(page(), first.lock());
   EXPECT_EQ(text("skills.classBonus.wisdom"), "+12.5%");
 
   // One that rises from 0 builds a new page, with strength first.
   playing(R"({"classBonuses": {"wisdom": 0.125, "strength": 0.05}})");
-  activity->refreshTraining();
+  MainActivityProbe::refreshTraining(*activity);
   settle();
   EXPECT_TRUE(first.expired()) << "the old page is released";
   ASSERT_TRUE(page());

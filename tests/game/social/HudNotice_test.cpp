@@ -15,6 +15,7 @@
 #include "droid/view/image_view.h"
 #include "droid/view/text_view.h"
 #include "game/core/activity_fixture.h"
+#include "game/core/main_activity_probe.h"
 #include "game/session/NativeHudGeometry.h"
 #include "tests/droid/content/test_support.h"
 
@@ -43,7 +44,7 @@ class NoticeTest : public test::ActivityTest {
     return content();
   }
   // The activity's notice, made by its first showToast.
-  HudNotice& notice() { return *activity->notifier.notice; }
+  HudNotice& notice() { return *MainActivityProbe::notifier(*activity).notice; }
   std::string shown() { return notice().text->text.toString(); }
 };
 
@@ -211,8 +212,8 @@ TEST_F(NoticeTest, AWaitingNoticeKeepsNeitherItselfNorItsRootAlive) {
   const size_t listeners = root->layoutChangeListeners.size();
   // Released by the activity, and dropped by hand without a release.
   activity->showToast("um", false, droid::JSONObject(nullptr));
-  std::weak_ptr<HudNotice> released = activity->notifier.notice;
-  activity->notifier.release();
+  std::weak_ptr<HudNotice> released = MainActivityProbe::notifier(*activity).notice;
+  MainActivityProbe::notifier(*activity).release();
   EXPECT_TRUE(released.expired());
   EXPECT_EQ(root->layoutChangeListeners.size(), listeners);
 

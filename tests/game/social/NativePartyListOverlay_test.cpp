@@ -18,6 +18,7 @@
 #include "droid/view/view_misc.h"
 #include "game/common/Json.h"
 #include "game/core/intake_fixture.h"
+#include "game/core/main_activity_probe.h"
 #include "game/hud/NativeHud.h"
 #include "game/i18n/I18n.h"
 #include "game/input/local_world_session.h"
@@ -44,9 +45,10 @@ class PartyOverlay : public test::InWorldTest {
     activity->account = "orvek";
     activity->characterId = "c1";
     activity->snapshot = party();
-    activity->buildHud(1280, 720);
-    ASSERT_NE(activity->hud, nullptr);
-    activity->hud->sendAction = [this](const std::string& name, const JSONObject& payload) {
+    MainActivityProbe::buildHud(*activity, 1280, 720);
+    ASSERT_NE(MainActivityProbe::hud(*activity), nullptr);
+    MainActivityProbe::hud(*activity)->sendAction = [this](const std::string& name,
+                                                           const JSONObject& payload) {
       sent.push_back(name + " " + payload.toString());
     };
     frame();
@@ -62,7 +64,7 @@ class PartyOverlay : public test::InWorldTest {
   // Hands the state to the HUD as the activity would.
   void refresh(const JSONObject& snapshot) {
     activity->snapshot = snapshot;
-    activity->hud->update(snapshot);
+    MainActivityProbe::hud(*activity)->update(snapshot);
   }
   // The party state with these players in sight.
   static JSONObject seeing(const std::vector<std::string>& ids) {
@@ -74,8 +76,8 @@ class PartyOverlay : public test::InWorldTest {
     s.put("entities", entities);
     return s;
   }
-  Overlay& overlay() { return *activity->hud->partyList; }
-  float unit() const { return activity->hud->geometry.unit; }
+  Overlay& overlay() { return *MainActivityProbe::hud(*activity)->partyList; }
+  float unit() const { return MainActivityProbe::hud(*activity)->geometry.unit; }
   bool touch(int action, float x, float y) {
     const auto event = MotionEvent::obtain(0, 0, action, x, y, 0);
     return overlay().onTouchEvent(*event);
@@ -240,7 +242,7 @@ TEST_F(PartyOverlay, FailuresAreRecordedOnceAndTheRestOfTheHudStillRefreshes) {
   for (const char* name : {"Outra", "Mais Outra"}) {
     bad.getJSONObject("player").put("name", name);
     refresh(bad);
-    EXPECT_EQ(activity->hud->nameLabel->text.toString(), name);
+    EXPECT_EQ(MainActivityProbe::hud(*activity)->nameLabel->text.toString(), name);
   }
   EXPECT_EQ(failuresWith("game", "Invalid party member"), 1);
   // What it showed stays.
@@ -255,7 +257,8 @@ TEST_F(PartyOverlay, FailuresAreRecordedOnceAndTheRestOfTheHudStillRefreshes) {
     next.getJSONObject("player").put("name", "Nome " + std::to_string(i));
     next.getJSONObject("partyStatus").getJSONArray("members").getJSONObject(1).put("hp", 30 + i);
     refresh(next);
-    EXPECT_EQ(activity->hud->nameLabel->text.toString(), "Nome " + std::to_string(i));
+    EXPECT_EQ(MainActivityProbe::hud(*activity)->nameLabel->text.toString(),
+              "Nome " + std::to_string(i));
     EXPECT_EQ(o.getVisibility(), droid::View::GONE);
     EXPECT_FALSE(o.party);
     EXPECT_TRUE(o.rows.empty());
@@ -386,10 +389,10 @@ TEST_F(PartyOverlayDrawing, TheHudWithAnOfflineMember) {
   s.put("partyStatus", status);
   s.put("entities", data.getJSONArray("entities"));
   activity->snapshot = s;
-  activity->buildHud(1280, 720);
-  ASSERT_NE(activity->hud, nullptr);
+  MainActivityProbe::buildHud(*activity, 1280, 720);
+  ASSERT_NE(MainActivityProbe::hud(*activity), nullptr);
   for (int i = 0; i < 6 && (i == 0 || host->needsFrame()); ++i) frame();
-  ASSERT_EQ(activity->hud->partyList->getVisibility(), droid::View::VISIBLE);
+  ASSERT_EQ(MainActivityProbe::hud(*activity)->partyList->getVisibility(), droid::View::VISIBLE);
   const std::shared_ptr<droid::Bitmap> layer = host->layer();
   ASSERT_NE(layer, nullptr);
   EXPECT_TRUE(testing_support::matchesGolden(
@@ -404,10 +407,10 @@ TEST_F(PartyOverlayDrawing, TheHudWithThePartyOfThree) {
   s.put("partyStatus", data.getJSONObject("partyStatus"));
   s.put("entities", data.getJSONArray("entities"));
   activity->snapshot = s;
-  activity->buildHud(1280, 720);
-  ASSERT_NE(activity->hud, nullptr);
+  MainActivityProbe::buildHud(*activity, 1280, 720);
+  ASSERT_NE(MainActivityProbe::hud(*activity), nullptr);
   for (int i = 0; i < 6 && (i == 0 || host->needsFrame()); ++i) frame();
-  ASSERT_EQ(activity->hud->partyList->getVisibility(), droid::View::VISIBLE);
+  ASSERT_EQ(MainActivityProbe::hud(*activity)->partyList->getVisibility(), droid::View::VISIBLE);
   const std::shared_ptr<droid::Bitmap> layer = host->layer();
   ASSERT_NE(layer, nullptr);
   EXPECT_TRUE(testing_support::matchesGolden(
@@ -424,8 +427,8 @@ class PartyOverlayWorld : public test::InWorldTest {
     activity->snapshot = world->first;
     activity->account = "orvek";
     activity->characterId = "c1";
-    activity->buildHud(1280, 720);
-    ASSERT_NE(activity->hud, nullptr);
+    MainActivityProbe::buildHud(*activity, 1280, 720);
+    ASSERT_NE(MainActivityProbe::hud(*activity), nullptr);
     frame();
   }
   void TearDown() override {
@@ -437,7 +440,7 @@ class PartyOverlayWorld : public test::InWorldTest {
 };
 
 TEST_F(PartyOverlayWorld, ATapSelectsBruna) {
-  Overlay& o = *activity->hud->partyList;
+  Overlay& o = *MainActivityProbe::hud(*activity)->partyList;
   ASSERT_EQ(o.getVisibility(), droid::View::VISIBLE);
   ASSERT_EQ(o.rows.size(), 2u);
   ASSERT_FALSE(o.rows[0]);  // the player itself is no entity

@@ -8,13 +8,14 @@
 #include "droid/content/looper.h"
 #include "droid/lang/system.h"
 #include "game/core/MainActivity.h"
+#include "game/core/main_activity_probe.h"
 
 namespace orvek::test {
 
 // The last notice offered since the previous call, "" for none.
 inline std::string takeNotice(MainActivity& activity) {
   droid::Looper::getMainLooper()->runDue(droid::SystemClock::uptimeMillis());
-  const auto& recent = activity.feedback->recent;
+  const auto& recent = MainActivityProbe::feedback(activity)->recent;
   std::string out = recent.empty() ? "" : recent.back().key;
   activity.clearFeedback();
   return out;

@@ -12,6 +12,7 @@
 #include "droid/view/edit_text.h"
 #include "droid/view/view.h"
 #include "game/common/Json.h"
+#include "game/core/main_activity_probe.h"
 #include "game/input/PlayerCommands.h"
 #include "game/input/local_world_session.h"
 #include "game/trade/NativeTrade.h"
@@ -39,7 +40,7 @@ class TradeLocalWorld : public test::TradeTest {
   // Hands out the newest message that passes the test, with its snapshot.
   void handOutWhen(const std::function<bool(const JSONObject&, const JSONObject&)>& wanted) {
     const auto [snapshot, message] = session->untilMessage(wanted);
-    activity->handOut(snapshot, message, 0, 0);
+    MainActivityProbe::handOut(*activity, snapshot, message, 0, 0);
     settle();
   }
   static std::string phase(const JSONObject& snapshot) {
@@ -242,7 +243,7 @@ TEST_F(TradeLocalWorld, AnotherPlayersRequestIsAnsweredOnTheBoardAndEndsWithThei
                Json::list(Json::array(s, "events")).back().optString("text") ==
                    "Divina declined the trade.";
       });
-  activity->handOut(snapshot, message, 0, 0);
+  MainActivityProbe::handOut(*activity, snapshot, message, 0, 0);
   settle();
   EXPECT_FALSE(NativeTrade::window);
   EXPECT_EQ(Json::object(activity->snapshot, "player").optLong("gold", 0), goldBefore - 10);

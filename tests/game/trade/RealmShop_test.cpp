@@ -25,6 +25,7 @@
 #include "droid/view/view_group.h"
 #include "game/common/Json.h"
 #include "game/core/activity_fixture.h"
+#include "game/core/main_activity_probe.h"
 #include "game/input/PlayerCommands.h"
 #include "game/input/local_world_session.h"
 #include "game/net/Api.h"
@@ -113,7 +114,7 @@ class RealmShopTest : public test::ActivityTest {
   }
 
   std::vector<std::string> opened;
-  Merchants* merchants() { return activity->realmShop.get(); }
+  Merchants* merchants() { return MainActivityProbe::realmShop(*activity).get(); }
 };
 
 TEST_F(RealmShopTest, TheWindowLaysOffersInRowsOfThree) {
@@ -474,8 +475,8 @@ TEST_F(RealmShopLocalWorld, ServiceItemsAskTheirChoiceAndUseItOnTheReply) {
   // The world's answer, handed out as the connection would: the completion
   // runs on it.
   EXPECT_FALSE(done);
-  activity->handOut(session->until([](const JSONObject&) { return true; }),
-                    session->reply(use.optInt("id", 0)), 0, 0);
+  MainActivityProbe::handOut(*activity, session->until([](const JSONObject&) { return true; }),
+                             session->reply(use.optInt("id", 0)), 0, 0);
   advance(0);
   EXPECT_TRUE(done) << "the completion runs on the reply";
 }

@@ -17,6 +17,7 @@
 #include "droid/view/view_group.h"
 #include "game/common/Json.h"
 #include "game/core/activity_fixture.h"
+#include "game/core/main_activity_probe.h"
 #include "game/i18n/I18n.h"
 #include "game/support/content_store.h"
 #include "game/trade/NativeTrade.h"
@@ -76,7 +77,7 @@ class TradeTest : public ActivityTest, public testing_support::ViewTree {
   }
   // Stores the snapshot and runs the hand-out on the message.
   void handOut(const droid::JSONObject& snapshot, const std::string& message = "{}") {
-    activity->handOut(snapshot, droid::JSONObject(message), 0, 0);
+    MainActivityProbe::handOut(*activity, snapshot, droid::JSONObject(message), 0, 0);
     settle();
   }
 

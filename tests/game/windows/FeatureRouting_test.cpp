@@ -7,6 +7,7 @@
 #include <string>
 
 #include "droid/data/json.h"
+#include "game/core/main_activity_probe.h"
 #include "game/features/NativeHunts.h"
 #include "game/features/hunts_fixture.h"
 #include "game/windows/NativeMail.h"
@@ -27,7 +28,7 @@ class FeatureRoutingTest : public test::HuntsTest {
     HuntsTest::configure(setup);
   }
   void route(const std::string& message) {
-    activity->feature(JSONObject(message));
+    MainActivityProbe::feature(*activity, JSONObject(message));
     settle();
   }
 };
@@ -70,18 +71,18 @@ TEST_F(FeatureRoutingTest, RankingKeepsItsSectionOnlyWhileItsWindowIsOpen) {
   }
   const std::string page =
       R"({"view": "ranking", "data": {"page": 2, "pages": 3, "rows": [)" + rows + "]}}";
-  activity->rankingSection = 3;
+  MainActivityProbe::rankingSection(*activity) = 3;
   activity->windowKey = "ranking";
   route(page);
   EXPECT_EQ(activity->windowKey, "ranking");
-  EXPECT_EQ(activity->rankingSection, 3);
+  EXPECT_EQ(MainActivityProbe::rankingSection(*activity), 3);
   activity->closeDialog();
   activity->windowKey = "survival";
-  activity->rankingSection = 3;
+  MainActivityProbe::rankingSection(*activity) = 3;
   route(page);
   // Opened afresh on the screen where the page that came starts: rank 21
   // is on the third.
-  EXPECT_EQ(activity->rankingSection, 2);
+  EXPECT_EQ(MainActivityProbe::rankingSection(*activity), 2);
   activity->closeDialog();
 }
 
@@ -89,8 +90,9 @@ TEST_F(FeatureRoutingTest, AMalformedLayoutIsRecordedAndTheHandOutGoesOn) {
   enterWorld(JSONObject(R"({"player": {"hp": 10}})"));
   bool replied = false;
   activity->commands().replySuccess[7] = droid::Runnable([&replied] { replied = true; });
-  activity->handOut(JSONObject(R"({"player": {"hp": 10}})"),
-                    JSONObject(R"({"reply": 7, "feature": {"view": "vaza", "layout": 3}})"), 0, 0);
+  MainActivityProbe::handOut(
+      *activity, JSONObject(R"({"player": {"hp": 10}})"),
+      JSONObject(R"({"reply": 7, "feature": {"view": "vaza", "layout": 3}})"), 0, 0);
   settle();
   EXPECT_EQ(activity->windowKey, "");
   EXPECT_TRUE(replied);
@@ -109,8 +111,9 @@ TEST_F(FeatureRoutingTest, AFloorChangeClosesTheGuildWarsLayoutWindow) {
     activity->snapshot = JSONObject(R"({"player": {"floor": 7}})");
     activity->lastFeature = JSONObject(std::string(R"({"view": ")") + c.view + "\"}");
     activity->windowKey = "plunder";
-    activity->handOut(JSONObject(R"({"player": {"floor": )" + std::to_string(c.floor) + "}}"),
-                      JSONObject(), 0, 0);
+    MainActivityProbe::handOut(
+        *activity, JSONObject(R"({"player": {"floor": )" + std::to_string(c.floor) + "}}"),
+        JSONObject(), 0, 0);
     EXPECT_EQ(activity->windowKey.empty(), c.closes) << c.view << " " << c.floor;
   }
   activity->windowKey.clear();

@@ -11,6 +11,7 @@
 #include "droid/view/image_view.h"
 #include "droid/view/view_group.h"
 #include "game/core/activity_fixture.h"
+#include "game/core/main_activity_probe.h"
 #include "game/diag/FailureLog.h"
 #include "game/login/LoginUI.h"
 #include "game/net/local_world.h"
@@ -41,7 +42,7 @@ class GameMenuLocalWorld : public test::ActivityTest {
 };
 
 TEST_F(GameMenuLocalWorld, BackInTheWorldOpensTheMenuWithEveryTilesPicture) {
-  std::shared_ptr<LoginUI> ui = activity->accountUI();
+  std::shared_ptr<LoginUI> ui = MainActivityProbe::accountUI(*activity);
   ASSERT_TRUE(waitFor([&] { return ui->accountField != nullptr; }));
   ui->accountField->setText("orvek");
   ui->passwordField->setText("orvek123");

@@ -19,6 +19,7 @@
 #include "droid/view/text_view.h"
 #include "droid/view/view_group.h"
 #include "game/core/intake_fixture.h"
+#include "game/core/main_activity_probe.h"
 #include "game/support/notices.h"
 #include "game/trade/RealmShop.h"
 #include "support/golden_image.h"
@@ -167,7 +168,8 @@ TEST_F(GameMenuTest, TheShopTileAsksForTheRealMoneyShop) {
   advance(0);
   EXPECT_EQ(open(), nullptr);
   // The test's web API is never reached: the shop's request fails and says so.
-  ASSERT_TRUE(waitFor([&] { return !activity->feedback->recent.empty(); }, 10000));
+  ASSERT_TRUE(
+      waitFor([&] { return !MainActivityProbe::feedback(*activity)->recent.empty(); }, 10000));
   EXPECT_EQ(test::takeNotice(*activity).rfind("error:", 0), 0u);
 }
 

@@ -21,6 +21,7 @@
 #include "droid/view/text_view.h"
 #include "droid/view/view_misc.h"
 #include "game/audio/NativeAudio.h"
+#include "game/core/main_activity_probe.h"
 #include "game/features/NativeTutorial.h"
 #include "game/i18n/I18n.h"
 #include "game/ui/NativeGameplayWindows.h"
@@ -368,16 +369,16 @@ TEST_F(Settings, TheTabRowIsInsetInLandscape) {
 // The tutorial row closes the window and starts the tutorial over, the
 // stored flag left set.
 TEST_F(Settings, TheTutorialRowShowsItAgain) {
-  activity->tutorialGuide = std::make_shared<NativeTutorial>(activity.get());
-  activity->tutorialGuide->finish();
-  ASSERT_EQ(activity->tutorialGuide->step, 0);
+  MainActivityProbe::tutorialGuide(*activity) = std::make_shared<NativeTutorial>(activity.get());
+  MainActivityProbe::tutorialGuide(*activity)->finish();
+  ASSERT_EQ(MainActivityProbe::tutorialGuide(*activity)->step, 0);
   show("controls");
   press("settings.tutorial");
   settle();
   EXPECT_EQ(activity->windowKey, "");
-  EXPECT_EQ(activity->tutorialGuide->step, 1);
+  EXPECT_EQ(MainActivityProbe::tutorialGuide(*activity)->step, 1);
   EXPECT_TRUE(activity->preferences->getBoolean(activity->state().key("tutorialDone"), false));
-  activity->tutorialGuide.reset();
+  MainActivityProbe::tutorialGuide(*activity).reset();
 }
 
 TEST_F(Settings, TheBindingListOpensEachSlotsPicker) {

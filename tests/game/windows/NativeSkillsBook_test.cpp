@@ -17,6 +17,7 @@
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
 #include "game/core/MainActivity.h"
+#include "game/core/main_activity_probe.h"
 #include "game/i18n/I18n.h"
 #include "game/input/local_world_session.h"
 #include "game/ui/CartoonSkin.h"
@@ -222,7 +223,7 @@ TEST_F(SkillsBook, UpgradeWaitsForTheWorldAndPulsesOnce) {
   EXPECT_EQ(sent.optString("skillId"), "golpe_firme");
 
   const std::weak_ptr<droid::Dialog> before = activity->openDialog;
-  activity->runReply(world.reply(id));
+  MainActivityProbe::runReply(*activity, world.reply(id));
   settle();
   EXPECT_NE(activity->openDialog, before.lock());
   EXPECT_TRUE(hasText(root(), activity->t("window.upgraded", "Firm Strike", "1")));
@@ -250,7 +251,7 @@ TEST_F(SkillsBook, ASuccessAfterClosingPulsesTheNextOpeningOnly) {
   ASSERT_TRUE(button("skills.upgrade")->performClick());
   const int id = activity->commands().actionAfter("stop", Json::obj(), droid::Runnable()) - 1;
   activity->closeDialog();
-  activity->runReply(world.reply(id));
+  MainActivityProbe::runReply(*activity, world.reply(id));
   EXPECT_FALSE(activity->covered());
   EXPECT_EQ(NativeSkillsBook::upgradedSkill, "golpe_firme");
 

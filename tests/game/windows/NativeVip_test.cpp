@@ -12,6 +12,7 @@
 #include "droid/lang/jstr.h"
 #include "droid/view/buttons.h"
 #include "game/chat/NativeChatPopover.h"
+#include "game/core/main_activity_probe.h"
 #include "game/social/VipModel.h"
 #include "game/windows/social_fixture.h"
 
@@ -31,7 +32,7 @@ class Vip : public test::SocialTest {
   }
   // Hands the snapshot in as a state message would.
   void handOut() {
-    activity->handOut(activity->snapshot, JSONObject(), 0, 0);
+    MainActivityProbe::handOut(*activity, activity->snapshot, JSONObject(), 0, 0);
     settle();
   }
 };

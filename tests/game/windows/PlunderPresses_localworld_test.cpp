@@ -18,6 +18,7 @@
 #include "droid/lang/casemap.h"
 #include "droid/view/buttons.h"
 #include "droid/view/edit_text.h"
+#include "game/core/main_activity_probe.h"
 #include "game/input/PlayerCommands.h"
 #include "game/input/local_world_session.h"
 #include "game/itemcard/NativeItemCard.h"
@@ -351,7 +352,7 @@ TEST_F(PlunderWorld, TheWorldsMarket) {
   }
   ASSERT_EQ(asks.size(), 1u);
   const JSONObject reply = world->reply(asks[0].optInt("id", 0));
-  activity->feature(Json::object(reply, "feature"));
+  MainActivityProbe::feature(*activity, Json::object(reply, "feature"));
   settle();
   ASSERT_EQ(activity->windowKey, PlunderWindow::KEY);
   EXPECT_EQ(text("plunder.title"), droid::jstr::toUpperCase(activity->t("menu.market")));

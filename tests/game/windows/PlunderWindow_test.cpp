@@ -15,6 +15,7 @@
 #include "droid/lang/exceptions.h"
 #include "droid/view/buttons.h"
 #include "droid/view/image_view.h"
+#include "game/core/main_activity_probe.h"
 #include "game/windows/plunder_fixture.h"
 
 namespace orvek {
@@ -184,9 +185,11 @@ TEST_F(PlunderLayout, FailedBuildsShowNothingNew) {
     activity->closeDialog();
     std::string failure = "<none>";
     try {
-      activity->feature(JSONObject(
-          std::string(R"({"view": "x", "layout": {"width": 10, "height": 10, "nodes": [)") +
-          c.node + "]}}"));
+      MainActivityProbe::feature(
+          *activity,
+          JSONObject(
+              std::string(R"({"view": "x", "layout": {"width": 10, "height": 10, "nodes": [)") +
+              c.node + "]}}"));
     } catch (const std::exception& e) {
       failure = e.what();
     }
@@ -197,9 +200,9 @@ TEST_F(PlunderLayout, FailedBuildsShowNothingNew) {
   // Variant sizes of 0 or less fail like missing ones.
   for (const char* size :
        {R"("width": 0, "height": 10)", R"("width": 10, "height": -3)", R"("height": 10)"}) {
-    EXPECT_THROW(
-        activity->feature(JSONObject(std::string(R"({"layout": {)") + size + R"(, "nodes": []}})")),
-        droid::JSONException)
+    EXPECT_THROW(MainActivityProbe::feature(*activity, JSONObject(std::string(R"({"layout": {)") +
+                                                                  size + R"(, "nodes": []}})")),
+                 droid::JSONException)
         << size;
   }
 }
@@ -261,9 +264,10 @@ TEST_F(PlunderLayout, ANewLayoutRefillsTheShowingWindow) {
   activity->commands().moving = false;
   activity->commands().heldDirection = {0, 0};
   // A refill that fails keeps what shows.
-  EXPECT_THROW(activity->feature(JSONObject(R"({"layout": {"width": 100, "height": 100,
+  EXPECT_THROW(
+      MainActivityProbe::feature(*activity, JSONObject(R"({"layout": {"width": 100, "height": 100,
       "nodes": [{"x": 0, "y": 0, "w": 9, "h": 9, "avatar": true, "motion": "fly"}]}})")),
-               droid::IllegalStateException);
+      droid::IllegalStateException);
   settle();
   EXPECT_EQ(activity->openDialog, dialog);
   EXPECT_EQ(text("plunder.text.0"), "tres");

@@ -22,6 +22,7 @@
 #include "droid/lang/jregex.h"
 #include "droid/view/buttons.h"
 #include "game/common/Json.h"
+#include "game/core/main_activity_probe.h"
 #include "game/diag/Diagnostics.h"
 #include "game/diag/FailureLog.h"
 #include "game/net/Api.h"
@@ -77,7 +78,7 @@ class Report : public test::SkillsTest {
     const droid::JSONObject reply =
         activity->api->call("/api/login", Json::obj("username", "orvek", "password", "orvek123"));
     activity->api->csrfToken = reply.getString("csrf");
-    activity->worldView = std::make_shared<WorldView>(
+    MainActivityProbe::worldView(*activity) = std::make_shared<WorldView>(
         activity.get(), activity->updater,
         Json::obj("characters", Json::object(test::catalog(), "characters")), droid::JSONObject(),
         nullptr);
@@ -87,7 +88,7 @@ class Report : public test::SkillsTest {
     if (!activity || activity->isDestroyed()) {
       test::ActivityTest::TearDown();
     } else {
-      activity->worldView.reset();
+      MainActivityProbe::worldView(*activity).reset();
       SkillsTest::TearDown();
     }
     world.reset();
@@ -199,7 +200,7 @@ TEST_F(Report, FailuresShowTheirTextInTheBadColour) {
   };
   for (const auto& c : cases) {
     put(script, c.answers);
-    if (!c.world) activity->worldView.reset();
+    if (!c.world) MainActivityProbe::worldView(*activity).reset();
     const size_t before = received().size();
     open();
     press();

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "droid/view/view_group.h"
+#include "game/core/main_activity_probe.h"
 #include "game/ui/CartoonSkin.h"
 #include "game/windows/social_fixture.h"
 
@@ -19,8 +20,8 @@ class PlunderTest : public SocialTest {
  protected:
   // Routes a feature message with the layout and settles.
   void open(const std::string& layout, const std::string& view = "other") {
-    activity->feature(
-        droid::JSONObject(R"({"view": ")" + view + R"(", "layout": )" + layout + "}"));
+    MainActivityProbe::feature(
+        *activity, droid::JSONObject(R"({"view": ")" + view + R"(", "layout": )" + layout + "}"));
     settle();
   }
   droid::ViewGroup* node(int index) {

@@ -19,6 +19,7 @@
 #include "droid/view/text_view.h"
 #include "droid/view/view_group.h"
 #include "game/core/intake_fixture.h"
+#include "game/core/main_activity_probe.h"
 #include "game/hud/NativeHud.h"
 #include "game/i18n/I18n.h"
 #include "game/support/text_fit.h"
@@ -85,7 +86,7 @@ class SocialTest : public InWorldTest {
   }
   void screen(int width, int height) {
     host->setSurfaceSize(width, height, 1.0f);
-    activity->buildHud(width, height);
+    MainActivityProbe::buildHud(*activity, width, height);
     settle();
   }
   // Runs the queued turns and lays the window out.
