@@ -636,21 +636,21 @@ TEST_F(WorldEntry, TheOpenWindowCoversTheWorldsLabels) {
 TEST_F(WorldEntry, ABroadcastCoversTheWorldsLabels) {
   activity->snapshot = droid::JSONObject(R"({"player":{"id":"p1"}})");
   activity->worldDocument = droid::JSONObject(kWorld);
-  ASSERT_TRUE(activity->buildGame());
+  ASSERT_TRUE(MainActivityProbe::buildGame(*activity));
   frame();
-  if (!activity->hud) activity->buildHud(1280, 720);
-  ASSERT_TRUE(activity->hud && activity->contentFrame);
+  if (!MainActivityProbe::hud(*activity)) MainActivityProbe::buildHud(*activity, 1280, 720);
+  ASSERT_TRUE(MainActivityProbe::hud(*activity) && activity->contentFrame);
   activity->showBroadcast("Sistema: Bem-vindo ao mundo!");
   advance(0);
   frame();
-  const std::shared_ptr<BroadcastBanner> banner = activity->notifier.banner;
+  const std::shared_ptr<BroadcastBanner> banner = MainActivityProbe::notifier(*activity).banner;
   ASSERT_TRUE(banner && banner->isShown());
   int at[2] = {0, 0};
   banner->getLocationOnScreen(at);
   const droid::Rect shown(at[0], at[1], at[0] + banner->getWidth(), at[1] + banner->getHeight());
   ASSERT_FALSE(shown.isEmpty());
   std::vector<droid::Rect> covers;
-  activity->worldView->labelCover(covers);
+  MainActivityProbe::worldView(*activity)->labelCover(covers);
   EXPECT_NE(std::find(covers.begin(), covers.end(), shown), covers.end());
 }
 

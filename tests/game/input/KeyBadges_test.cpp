@@ -90,7 +90,7 @@ TEST_F(KeyBadges, TheShortcutRowsKeysLieClearOfItsCounts) {
   for (const auto& [width, height] : {std::pair{1280, 720}, {800, 600}}) {
     SCOPED_TRACE(testing::Message() << width << " x " << height);
     host->setSurfaceSize(width, height, 1.0f);
-    activity->buildHud(width, height);
+    MainActivityProbe::buildHud(*activity, width, height);
     frame();
     if (hud().shortcutsHidden) hud().shortcutsToggle->performClick();
     hud().setUnreadLetters(3);
