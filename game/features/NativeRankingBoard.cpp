@@ -209,6 +209,7 @@ void NativeRankingBoard::show(CommandContext* activity, int32_t& section,
     gathered.takeAlone(mode, rows, pageNumber == 1 ? RankingScreens::kPodium : 0);
   }
 
+  std::vector<std::shared_ptr<droid::View>> captions;
   for (size_t i = 0; i < MODES.size(); ++i) {
     const std::string& m = MODES[i];
     const int n = static_cast<int>(i);
@@ -221,7 +222,9 @@ void NativeRankingBoard::show(CommandContext* activity, int32_t& section,
     const std::string caption = activity->t("royal.ranking." + m);
     if (b.portrait) {
       b.icon("ranking-categories", n, x + 50, y + 8, 44);
-      b.label(caption, 23, b.palette.ink, Gravity::CENTER, true, 1, x + 6, y + 56, w - 12, 36);
+      // The name keeps a quarter of its size clear of the card's border.
+      captions.push_back(b.label(caption, 23, b.palette.ink, Gravity::CENTER, true, 1, x + 16,
+                                 y + 56, w - 32, 36));
     } else {
       b.icon("ranking-categories", n, x + 12, y + 10, 46);
       b.label(caption, 25, b.palette.ink, (Gravity::START | Gravity::CENTER_VERTICAL), true, 1,
@@ -233,6 +236,8 @@ void NativeRankingBoard::show(CommandContext* activity, int32_t& section,
     tab->setSelected(selected);
     tab->setTag(droid::Obj("ranking.tab." + m));
   }
+  // The row of tab names reads in one size.
+  if (!captions.empty()) CartoonBoard::sameSize(captions, b.px(145 - 32));
 
   const long long screens = gathered.screens();
   const long long last = screens - 1;

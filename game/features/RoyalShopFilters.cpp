@@ -50,10 +50,10 @@ void RoyalShop::filters(Shops* shops, CartoonBoard* board,
   const std::string typeText =
       filter.type().empty() ? typeOptions[0] : activity->t("royal.shop.type." + filter.type());
 
-  // In portrait the three choosers end with the grid and the balance panel,
-  // inside the frame.
+  // In portrait the three choosers end short of the frame's border, a
+  // chooser's padding inside it.
   const int y = portrait ? 376 : 251;
-  const int w = portrait ? 183 : 145;
+  const int w = portrait ? 175 : 145;
   std::vector<std::shared_ptr<droid::View>> row;
   row.push_back(chooser(
       shops, board, activity->t("main.shop.filter.level", levelText), levelOptions,
@@ -71,29 +71,28 @@ void RoyalShop::filters(Shops* shops, CartoonBoard* board,
         shops->shopFilter.classId =
             i == 0 ? "" : classes.at(static_cast<size_t>(i - 1)).optString("id");
       },
-      portrait ? 593 : 740, y, w, "class"));
+      portrait ? 585 : 740, y, w, "class"));
   row.push_back(chooser(
       shops, board, activity->t("main.shop.filter.type", typeText), typeOptions,
       [shops](int i) {
         shops->shopFilter.setType(i == 0 ? "" : ShopFilter::TYPES.at(static_cast<size_t>(i - 1)));
       },
-      portrait ? 800 : 898, y, w, "type"));
+      portrait ? 784 : 898, y, w, "type"));
   if (!CartoonBoard::shareRow(row, board->px(portrait ? 24 : 13))) {
     CartoonBoard::sameSize(row, board->px(static_cast<float>(w)));
   }
 
-  if (!portrait || filter.active()) {
-    board->button(activity->t("main.shop.filter.clear"), CartoonSkin::Kind::Base,
-                  droid::Runnable([shops] {
-                    shops->shopFilter.clear();
-                    shops->shopCategory.clear();
-                    shops->shopPage = 0;
-                    shops->shopSelected.clear();
-                    shops->renderShop();
-                  }),
-                  portrait ? 386 : 1056, portrait ? 428 : 251, portrait ? 113 : 94,
-                  portrait ? 40 : 48, "shop.filter.clear");
-  }
+  // The clear button shows in every layout, whether or not a filter is set.
+  board->button(activity->t("main.shop.filter.clear"), CartoonSkin::Kind::Base,
+                droid::Runnable([shops] {
+                  shops->shopFilter.clear();
+                  shops->shopCategory.clear();
+                  shops->shopPage = 0;
+                  shops->shopSelected.clear();
+                  shops->renderShop();
+                }),
+                portrait ? 386 : 1056, portrait ? 428 : 251, portrait ? 113 : 94,
+                portrait ? 40 : 48, "shop.filter.clear");
 }
 
 std::shared_ptr<droid::View> RoyalShop::chooser(Shops* shops, CartoonBoard* board,

@@ -33,6 +33,11 @@ const std::string RoyalShop::SOON = "soon";
 
 namespace {
 
+// What a category card keeps beside its name's room: the picture's margin
+// and a gap after it (11), and on the right a quarter of the name's size
+// clear of the card's border (12).
+constexpr int kCaptionRoom = 23;
+
 int pick(const CartoonBoard* board, int portrait, int landscape) {
   return board->portrait ? portrait : landscape;
 }
@@ -189,9 +194,10 @@ void RoyalShop::placeList(Shops* shops, CartoonBoard* board, const List& list) {
       board->card(cardX, y, cardW, step - 7, selected);
       board->icon("shop-categories", entry.picture, cardX + 9, y + (labelH - pictureSize) / 2,
                   pictureSize);
+      // The name keeps a quarter of its size clear of the card's border.
       captions.push_back(board->label(text, 27, board->palette.ink, droid::Gravity::START, true, 1,
-                                      cardX + 16 + pictureSize, y, cardW - 23 - pictureSize,
-                                      labelH));
+                                      cardX + 11 + pictureSize, y,
+                                      cardW - kCaptionRoom - pictureSize, labelH));
       const std::string key = entry.key;
       std::shared_ptr<droid::Button> hit = board->hit(text, droid::Runnable([shops, potions, key] {
                                                         if (potions) {
@@ -207,7 +213,8 @@ void RoyalShop::placeList(Shops* shops, CartoonBoard* board, const List& list) {
     }
     // The column's names read in one size, never below a readable one: a
     // name too long for its line at that size takes a second line.
-    CartoonBoard::sameSize(captions, board->px(static_cast<float>(cardW - 23 - pictureSize)));
+    CartoonBoard::sameSize(captions,
+                           board->px(static_cast<float>(cardW - kCaptionRoom - pictureSize)));
     const int readable = NativeGameplayWindows::readable(activity);
     for (const std::shared_ptr<droid::View>& caption : captions) {
       auto* text = dynamic_cast<droid::TextView*>(caption.get());
@@ -254,8 +261,9 @@ void RoyalShop::placeList(Shops* shops, CartoonBoard* board, const List& list) {
     // they shrink into the room left between the icon and the price.
     const int nameY = y + ch / 2 - 4;
     const int priceY = y + ch - 56;
+    // Its lines keep a quarter of their size clear of the cell's border.
     names.push_back(board->label(name, 26, board->palette.ink, droid::Gravity::CENTER_HORIZONTAL,
-                                 true, 2, x + 7, nameY, cw - 25, std::min(57, priceY - nameY)));
+                                 true, 2, x + 12, nameY, cw - 35, std::min(57, priceY - nameY)));
     MoneyView::board(*board, TradePresentation::unit(row, list.selling), 22, x + 10, priceY,
                      cw - 31, 34, "shop.price." + id);
     std::shared_ptr<droid::Button> hit = board->hit(

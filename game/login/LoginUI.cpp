@@ -15,6 +15,7 @@
 #include "droid/view/buttons.h"
 #include "droid/view/edit_text.h"
 #include "droid/view/linear_layout.h"
+#include "droid/view/scroll_view.h"
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
 #include "game/diag/FailureLog.h"
@@ -64,16 +65,45 @@ class ArtworkPlate : public droid::FrameLayout {
 
 // --- CardFit ----------------------------------------------------------------------
 
+namespace {
+
+// The smallest size in pixels of the view's shown texts; 0 when it shows
+// none.
+float smallestText(droid::View* view) {
+  if (view == nullptr || view->getVisibility() == droid::View::GONE) return 0;
+  float least = 0;
+  if (auto* text = dynamic_cast<droid::TextView*>(view)) {
+    if (!text->text.toString().empty() || !text->hint.toString().empty()) {
+      least = text->effectiveTextSize();
+    }
+  }
+  if (auto* group = dynamic_cast<droid::ViewGroup*>(view)) {
+    for (int i = 0; i < group->getChildCount(); ++i) {
+      const float child = smallestText(group->getChildAt(i));
+      if (child > 0) least = least > 0 ? std::min(least, child) : child;
+    }
+  }
+  return least;
+}
+
+}  // namespace
+
 LoginUI::CardFit::CardFit(droid::Context* context, std::shared_ptr<droid::View> card, int maxWidth,
                           int marginX, int marginY, bool fillHeight)
     : droid::FrameLayout(context),
       card(std::move(card)),
+      scroller(std::make_shared<droid::ScrollView>(context)),
       maxWidth(maxWidth),
       marginX(marginX),
       marginY(marginY),
       fillHeight(fillHeight) {
-  addView(this->card, std::make_shared<droid::FrameLayout::LayoutParams>(
-                          LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT));
+  // A card shorter than its scroller fills it: the low card takes the
+  // window's height.
+  scroller->setFillViewport(true);
+  scroller->addView(this->card, std::make_shared<droid::FrameLayout::LayoutParams>(
+                                    LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT));
+  addView(scroller, std::make_shared<droid::FrameLayout::LayoutParams>(LayoutParams::MATCH_PARENT,
+                                                                       LayoutParams::WRAP_CONTENT));
 }
 
 void LoginUI::CardFit::art(std::shared_ptr<droid::View> view, int min, int max) {
@@ -106,9 +136,15 @@ void LoginUI::CardFit::onMeasure(int widthSpec, int heightSpec) {
     }
     scale = 1.0f;
   } else {
+    // The card shrinks to fit, but never so far that its smallest text is
+    // drawn under the smallest size; past that it scrolls in the room.
+    const float least = smallestText(card.get());
+    const float readable =
+        least > 0 ? std::min(1.0f, static_cast<float>(NativeGameplayWindows::SMALLEST) / least)
+                  : 1.0f;
     float lo = static_cast<float>(availH) / static_cast<float>(h);
     float hi = 1.0f;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 6 && lo < readable; ++i) {
       const float t = (lo + hi) / 2;
       const int u = natural(static_cast<int>(std::floor(static_cast<float>(avail) / t + 0.5f)));
       if (static_cast<float>(u) * t <= static_cast<float>(availH)) {
@@ -117,30 +153,34 @@ void LoginUI::CardFit::onMeasure(int widthSpec, int heightSpec) {
         hi = t;
       }
     }
-    scale = lo;
+    scale = std::max(lo, readable);
     h = natural(static_cast<int>(std::floor(static_cast<float>(avail) / scale + 0.5f)));
     cardWidth = static_cast<float>(avail) / scale;
   }
-  if (fillHeight) h = static_cast<int>(std::floor(static_cast<float>(availH) / scale + 0.5f));
-  card->measure(droid::MeasureSpec::makeMeasureSpec(static_cast<int>(std::floor(cardWidth + 0.5f)),
-                                                    droid::MeasureSpec::EXACTLY),
-                droid::MeasureSpec::makeMeasureSpec(h, droid::MeasureSpec::EXACTLY));
+  // The scroller's height: the card's, or the room's where the card is
+  // taller than the room at its scale.
+  const int room = static_cast<int>(std::floor(static_cast<float>(availH) / scale + 0.5f));
+  if (fillHeight) h = std::max(h, room);
+  const int width = static_cast<int>(std::floor(cardWidth + 0.5f));
+  scroller->measure(
+      droid::MeasureSpec::makeMeasureSpec(width, droid::MeasureSpec::EXACTLY),
+      droid::MeasureSpec::makeMeasureSpec(std::min(h, room), droid::MeasureSpec::EXACTLY));
   setMeasuredDimension(W, H);
 }
 
 void LoginUI::CardFit::onLayout(bool, int left, int top, int right, int bottom) {
-  const int w = card->getMeasuredWidth();
-  const int h = card->getMeasuredHeight();
+  const int w = scroller->getMeasuredWidth();
+  const int h = scroller->getMeasuredHeight();
   const int x = (right - left - w) / 2;
   int y = (bottom - top - h) / 2;
   if (place && !fillHeight && scale == 1.0f) {
     y = place->keep(right - left, bottom - top, y, marginY, bottom - top - marginY - h);
   }
-  card->layout(x, y, x + w, y + h);
-  card->setPivotX(static_cast<float>(w) * 0.5f);
-  card->setPivotY(static_cast<float>(h) * 0.5f);
-  card->setScaleX(scale);
-  card->setScaleY(scale);
+  scroller->layout(x, y, x + w, y + h);
+  scroller->setPivotX(static_cast<float>(w) * 0.5f);
+  scroller->setPivotY(static_cast<float>(h) * 0.5f);
+  scroller->setScaleX(scale);
+  scroller->setScaleY(scale);
 }
 
 // --- TabsPlace, FormColumn ---------------------------------------------------------

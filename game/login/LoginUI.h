@@ -30,6 +30,7 @@ class Bitmap;
 class Button;
 class EditText;
 class LinearLayout;
+class ScrollView;
 class TextView;
 class View;
 }  // namespace droid
@@ -73,7 +74,9 @@ class LoginUI {
 
   // Scales a card to the space it is given: it keeps margins, takes at most
   // maxWidth, grows its artwork into free height, and shrinks (drawn scaled
-  // about its centre, laid out wider by 1 / scale) when it is too tall.
+  // about its centre, laid out wider by 1 / scale) when it is too tall, as
+  // far as its smallest text stays at the smallest size; a card still too
+  // tall then scrolls.
   class CardFit : public droid::FrameLayout {
    public:
     CardFit(droid::Context* context, std::shared_ptr<droid::View> card, int maxWidth, int marginX,
@@ -85,6 +88,8 @@ class LoginUI {
     void onLayout(bool changed, int left, int top, int right, int bottom) override;
 
     std::shared_ptr<droid::View> card;
+    // Holds the card; it scrolls only where the card is taller than the room.
+    std::shared_ptr<droid::ScrollView> scroller;
     int maxWidth;
     int marginX;
     int marginY;

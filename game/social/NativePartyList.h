@@ -97,6 +97,9 @@ class NativePartyList {
   static constexpr float WIDTH = 112;
   static constexpr float MARGIN = 8;
   static constexpr float CLEARANCE = 6;
+  // The size in pixels under which the list draws no text: capitals of 8
+  // pixels.
+  static constexpr float SMALLEST_TEXT = 11;
 
   // The most members the list and the party window show: those past it,
   // however many a server sends, are left out.
@@ -160,6 +163,9 @@ class NativePartyList::Overlay : public droid::View {
 
   // floor(v x HUD unit + 0.5).
   int px(float v) const;
+  // The size in pixels of a text `size` list units high: never under
+  // SMALLEST_TEXT, however small the HUD or the list's band.
+  float textSize(float size) const;
   // The colour with its alpha multiplied by the factor (rounded half up).
   static uint32_t alpha(uint32_t colour, double factor);
   // The index of the first row rectangle holding the view point, else -1.

@@ -191,6 +191,11 @@ void NativePartyList::Overlay::update(const droid::JSONObject& snapshot) {
 
 // --- Drawing -----------------------------------------------------------------------
 
+float NativePartyList::Overlay::textSize(float size) const {
+  const float a = placement ? geometry.unit * placement->scale : geometry.unit;
+  return std::max(SMALLEST_TEXT, size * a);
+}
+
 float NativePartyList::Overlay::baseline(float top, float height) const {
   droid::Paint::FontMetrics metrics;
   textPaint.getFontMetrics(&metrics);
@@ -232,7 +237,7 @@ void NativePartyList::Overlay::onDraw(droid::Canvas& canvas) {
   float g = kFirstWithout * a;
   if (!headerText.empty()) {
     textPaint.setTypeface(headerFace);
-    textPaint.setTextSize(8 * a);
+    textPaint.setTextSize(textSize(8));
     textPaint.setColor(colour(party->active ? kHeaderActive : kHeaderIdle));
     shadow(a, party->active ? 0xFF : 0x8C);
     const std::string shown =
@@ -275,7 +280,7 @@ void NativePartyList::Overlay::onDraw(droid::Canvas& canvas) {
     float nameRight = 107 * a;
     if (!m.online) {
       textPaint.setTypeface(headerFace);
-      textPaint.setTextSize(8 * a);
+      textPaint.setTextSize(textSize(8));
       shadow(a, A);
       textPaint.setColor(colour(withAlpha(A, kOffline)));
       const float width = textPaint.measureText(offline);
@@ -283,7 +288,7 @@ void NativePartyList::Overlay::onDraw(droid::Canvas& canvas) {
       nameRight = 107 * a - width - 3 * a;
     }
     textPaint.setTypeface(nameFace);
-    textPaint.setTextSize(9.5f * a);
+    textPaint.setTextSize(textSize(9.5f));
     shadow(a, A);
     textPaint.setColor(colour(withAlpha(A, kName)));
     const std::string name =

@@ -279,11 +279,26 @@ std::shared_ptr<droid::View> CartoonBoard::button(const std::string& caption,
   view->setMinHeight(0);
   view->setMinimumWidth(0);
   view->setMinimumHeight(0);
-  view->setPadding(skin->u(6), 0, skin->u(6), skin->u(4));
+  // A caption keeps a quarter of its size clear of the button's border
+  // (three units wide, with its rounded edge) on each side: it is drawn no
+  // larger than the size at which it fits so, nor under the smallest size.
+  const int s = nearest(view->effectiveTextSize());
+  const int border = skin->u(4);
+  const auto room = static_cast<float>(std::max(1, px(x + w) - px(x)));
+  const std::string shown = view->text.toString();
+  droid::Paint paint(view->paint);
+  const auto side = [border](int size) {
+    return border + static_cast<int>(std::ceil(0.25f * static_cast<float>(size)));
+  };
+  int largest = s;
+  for (; largest > NativeGameplayWindows::SMALLEST; --largest) {
+    paint.setTextSize(static_cast<float>(largest));
+    if (paint.measureText(shown) + 2.0f * static_cast<float>(side(largest)) <= room) break;
+  }
+  view->setPadding(side(largest), 0, side(largest), skin->u(4));
   view->setMaxLines(1);
   // A caption shrinks to fit its button, never under the smallest size.
-  const int s = nearest(view->effectiveTextSize());
-  NativeGameplayWindows::autoSize(view.get(), s / 2, s);
+  NativeGameplayWindows::autoSize(view.get(), std::min(s / 2, largest), largest);
   view->setTag(droid::Obj(tag));
   placeView(view, x, y, w, h);
   return view;

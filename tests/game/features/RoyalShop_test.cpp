@@ -211,8 +211,28 @@ TEST_F(RoyalShopTest, AnEmptyListShowsItsTextAndOnePage) {
     EXPECT_TRUE(hasText(activity->t("main.shop.page", "1", "1")));
     EXPECT_FALSE(view("shop.previous"));
     EXPECT_FALSE(view("shop.next"));
-    // The portrait filter panel shows its clear button only while a choice holds.
-    EXPECT_EQ(view("shop.filter.clear") != nullptr, w > h ? true : false);
+    // The filter panel shows its clear button in either layout.
+    EXPECT_TRUE(view("shop.filter.clear"));
+  }
+}
+
+// In portrait, in every language, the choosers and the clear button stand
+// inside the frame, a chooser's gap (24) clear of its inner line (33 in
+// from the board's edge), and the clear button is there with no filter set.
+TEST_F(RoyalShopTest, InPortraitTheFilterRowStandsClearOfTheFrame) {
+  for (const char* language : {"pt-BR", "en", "es"}) {
+    activity->i18n->setLanguage(language);
+    activity->closeDialog();
+    screen(720, 1280);
+    open(merchant("npc-seller", "seller", {"espada", "pocao_vida"}));
+    const CartoonBoard board(activity.get(), 1024, 1536, 1672, 941);
+    ASSERT_TRUE(board.portrait);
+    for (const char* tag :
+         {"shop.filter.level", "shop.filter.class", "shop.filter.type", "shop.filter.clear"}) {
+      droid::View* chip = view(tag);
+      ASSERT_TRUE(chip) << language << " " << tag;
+      EXPECT_LE(chip->getRight(), board.px(1024 - 33 - 24)) << language << " " << tag;
+    }
   }
 }
 

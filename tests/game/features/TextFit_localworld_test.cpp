@@ -84,9 +84,9 @@ class TextFit : public test::ShopTest {
       const bool sized =
           reading == Reading::Everything || (hud && reading == Reading::SizeOnTheHud);
       const float smallest = sized ? kSmallest : 0.0f;
-      for (const test::Misfit& m :
-           test::misfits(decor, 9.0f, 2.0f, ellipsizes,
-                         {host->surfaceWidth(), host->surfaceHeight(), smallest}, designed)) {
+      for (const test::Misfit& m : test::misfits(
+               decor, 9.0f, 2.0f, ellipsizes,
+               {host->surfaceWidth(), host->surfaceHeight(), smallest}, designed, onBoard)) {
         out.push_back(where + ": \"" + m.text + "\" " + m.what);
       }
     }
@@ -100,6 +100,15 @@ class TextFit : public test::ShopTest {
   static bool designed(const droid::TextView* text) {
     if (text->getTag().toString().rfind("item.coin.", 0) == 0) return true;
     if (text->getTag().toString() == "hud.mount") return true;
+    for (const droid::View* v = text; v; v = v->getParent()) {
+      if (dynamic_cast<const ReferenceWindow::Root*>(v)) return true;
+    }
+    return false;
+  }
+
+  // The texts of the design boards, whose buttons and cards draw a border
+  // of their own inside their edges: a caption keeps its room from that.
+  static bool onBoard(const droid::TextView* text) {
     for (const droid::View* v = text; v; v = v->getParent()) {
       if (dynamic_cast<const ReferenceWindow::Root*>(v)) return true;
     }

@@ -315,17 +315,16 @@ TEST_F(CardPictures, CompactSignInAndWideRegistration) {
 }
 
 // The sign-in, registration and reset cards read whole in every language at
-// every screen size, and where the card is drawn at its own size, nothing
-// in it under 11 pixels.
+// every screen size, nothing in them under 11 pixels: a card with no room
+// for its texts at that size scrolls rather than shrinking them.
 TEST_F(CardPictures, EveryCardReadsWholeInEveryLanguageAndSize) {
   std::vector<std::string> found;
   struct Size {
     int width, height;
-    float smallest;
   };
-  for (const auto& [width, height, smallest] :
-       {Size{1280, 720, 11.0f}, Size{1920, 1080, 0.0f}, Size{1280, 900, 0.0f},
-        Size{720, 1280, 0.0f}, Size{1024, 640, 11.0f}}) {
+  constexpr float smallest = 11.0f;
+  for (const auto& [width, height] :
+       {Size{1280, 720}, Size{1920, 1080}, Size{1280, 900}, Size{720, 1280}, Size{1024, 640}}) {
     resize(width, height);
     for (const char* code : I18n::CODES) {
       activity->changeLanguage(code);

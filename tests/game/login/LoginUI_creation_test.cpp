@@ -410,11 +410,10 @@ TEST_F(CreationPictures, EveryLanguage) {
 }
 
 // The roster and the creation page read whole in every language at every
-// screen size, and where the page is drawn at its own size, nothing on it
-// under 11 pixels.
+// screen size, nothing on them under 11 pixels.
 TEST_F(LobbyPictures, TheLobbyReadsWholeInEveryLanguageAndSize) {
   std::vector<std::string> found;
-  float smallest = 0;
+  constexpr float smallest = 11.0f;
   const auto look = [&](const std::string& where) {
     ui->relayout();
     frame();
@@ -425,12 +424,9 @@ TEST_F(LobbyPictures, TheLobbyReadsWholeInEveryLanguageAndSize) {
   };
   struct Size {
     int width, height;
-    float smallest;
   };
-  for (const auto& [width, height, least] :
-       {Size{1280, 720, 11.0f}, Size{1920, 1080, 0.0f}, Size{1280, 900, 0.0f},
-        Size{720, 1280, 0.0f}, Size{1024, 640, 11.0f}}) {
-    smallest = least;
+  for (const auto& [width, height] :
+       {Size{1280, 720}, Size{1920, 1080}, Size{1280, 900}, Size{720, 1280}, Size{1024, 640}}) {
     host->setSurfaceSize(width, height, 1.0f);
     for (const char* code : I18n::CODES) {
       activity->changeLanguage(code);

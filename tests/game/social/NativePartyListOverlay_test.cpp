@@ -156,6 +156,56 @@ TEST_F(PartyOverlay, StandsAtTheLeftEdgeAndAnnouncesItsMembers) {
   EXPECT_EQ(o.key, "");
 }
 
+// At every window size the list's texts are drawn at 11 pixels or more:
+// the header's capitals and figures stand at least 8 pixels high, and the
+// names and the offline mark are as large.
+TEST_F(PartyOverlay, ItsTextsReadAtEveryWindowSize) {
+  JSONObject s = party();
+  s.getJSONObject("partyStatus")
+      .getJSONArray("members")
+      .put(JSONObject(R"({"id": "p-dora", "name": "Dora", "online": false, "hp": 1, "maxHp": 1,
+                          "mp": 1, "maxMp": 1})"));
+  for (const auto& [width, height] :
+       {std::pair{1280, 720}, std::pair{1920, 1080}, std::pair{720, 1280}, std::pair{1024, 640},
+        std::pair{800, 600}}) {
+    const std::string at = std::to_string(width) + "x" + std::to_string(height);
+    host->setSurfaceSize(width, height, 1.0f);
+    activity->snapshot = s;
+    activity->buildHud(width, height);
+    ASSERT_NE(activity->hud, nullptr) << at;
+    frame();
+    Overlay& list = overlay();
+    ASSERT_TRUE(list.placement) << at;
+    EXPECT_GE(list.textSize(8), 11.0f) << at;
+    EXPECT_GE(list.textSize(9.5f), 11.0f) << at;
+    const int w = list.getWidth();
+    const int h = list.getHeight();
+    ASSERT_GT(w * h, 0) << at;
+    auto bitmap = droid::Bitmap::createBitmap(w, h, droid::Bitmap::ARGB_8888);
+    bitmap->eraseColor(static_cast<int>(0xFF000000u));
+    droid::Canvas canvas(bitmap);
+    list.onDraw(canvas);
+    // The header's band: above the first row, 16 list units down.
+    const int band = static_cast<int>(16 * list.geometry.unit * list.placement->scale);
+    // The header's ink: bright on the dark panel, which no other text
+    // shares in its band.
+    const auto header = [](int pixel) { return ((pixel >> 8) & 0xFF) > 96; };
+    int top = -1;
+    int bottom = -1;
+    for (int y = 0; y < std::min(band, h); ++y) {
+      for (int x = 0; x < w; ++x) {
+        if (header(bitmap->getPixel(x, y))) {
+          if (top < 0) top = y;
+          bottom = y;
+          break;
+        }
+      }
+    }
+    ASSERT_GE(top, 0) << at << ": no header drawn";
+    EXPECT_GE(bottom - top + 1, 8) << at;
+  }
+}
+
 TEST_F(PartyOverlay, OnlyWhatItShowsLaysItOutAndDrawsItAgain) {
   settle();
   Overlay& o = overlay();

@@ -3,7 +3,8 @@
 // a text cut by its own box or by a box around it, a text ended with an
 // ellipsis where its window does not end texts so, a text that auto-size shrank far below the size
 // it asked for, a text that runs onto the border of the box it sits in or fills it to its edge,
-// a text on a box of its own without a quarter of its size clear on each side,
+// a text on a box of its own (its background, or a framed view beside it and
+// under it) without a quarter of its size clear on each side,
 // two texts of one parent drawn over each other, a caption of a row of like ones shrunk further
 // than its neighbours, an empty field's hint cut by the field, and a text off the screen.
 
@@ -13,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "droid/graphics/bitmap.h"
+#include "droid/graphics/canvas.h"
 #include "droid/graphics/drawable.h"
 #include "droid/graphics/text.h"
 #include "droid/view/scroll_view.h"
@@ -36,6 +39,10 @@ using Ellipsizes = std::function<bool(const droid::TextView*)>;
 // Whether a text is one that its window's design shrinks to fill the box it
 // gives it; such a text may reach its box's sides. Empty: no text may.
 using Fills = std::function<bool(const droid::TextView*)>;
+
+// Whether a text on a box of its own keeps its room from the inner edge of
+// the border that box draws rather than from the box's edge. Empty: none.
+using ToBorder = std::function<bool(const droid::TextView*)>;
 
 namespace text_fit {
 
@@ -108,6 +115,91 @@ inline bool framedBox(const droid::View* view) {
   return background && background->getOpacity() != droid::Drawable::TRANSPARENT;
 }
 
+// The box, in the parent's coordinates, of the view as its parent draws it.
+inline Box placedBox(const droid::View* view) {
+  const float left = static_cast<float>(view->getLeft()) + view->getTranslationX();
+  const float top = static_cast<float>(view->getTop()) + view->getTranslationY();
+  return {left, top, left + static_cast<float>(view->getWidth()),
+          top + static_cast<float>(view->getHeight())};
+}
+
+// The frame a text is drawn on when that frame is a view of its own beside
+// it: the smallest shown sibling drawn before the text, with a background,
+// whose box holds the text's box (within a pixel). None when there is none.
+inline const droid::View* siblingFrame(const droid::View* text) {
+  const droid::ViewGroup* parent = text->getParent();
+  if (!parent) return nullptr;
+  const Box own = placedBox(text);
+  const droid::View* best = nullptr;
+  float area = 0;
+  for (int i = 0; i < parent->getChildCount(); ++i) {
+    const droid::View* sibling = parent->getChildAt(i);
+    if (sibling == text) break;
+    if (!shown(sibling) || !framedBox(sibling) || sibling->getScaleX() != 1 ||
+        sibling->getScaleY() != 1) {
+      continue;
+    }
+    const Box frame = placedBox(sibling);
+    if (frame.left > own.left + 1 || frame.top > own.top + 1 || frame.right < own.right - 1 ||
+        frame.bottom < own.bottom - 1) {
+      continue;
+    }
+    const float size = (frame.right - frame.left) * (frame.bottom - frame.top);
+    if (!best || size < area) {
+      best = sibling;
+      area = size;
+    }
+  }
+  return best;
+}
+
+// How far in from its left and right edges the frame the view's background
+// draws reaches, along the row `y` of the view: the border and whatever lies
+// outside it, up to where the face begins (the colour of the row's middle).
+// {0, 0} where no such edge lies before `within` pixels from either side.
+struct Sides {
+  float left = 0, right = 0;
+};
+inline Sides borderAt(const droid::View* view, float y, float within) {
+  const auto& background = view->getBackground();
+  const int w = view->getWidth();
+  const int h = view->getHeight();
+  if (!background || w < 3 || h < 1) return {};
+  const int row = std::clamp(static_cast<int>(y), 0, h - 1);
+  auto bitmap = droid::Bitmap::createBitmap(w, h, droid::Bitmap::ARGB_8888);
+  bitmap->eraseColor(0);
+  {
+    droid::Canvas canvas(bitmap);
+    const droid::Rect& bounds = background->getBounds();
+    canvas.translate(static_cast<float>(-bounds.left), static_cast<float>(-bounds.top));
+    background->draw(canvas);
+  }
+  const auto near = [](uint32_t a, uint32_t b) {
+    for (int shift = 0; shift < 32; shift += 8) {
+      const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+      if (d > 24 || d < -24) return false;
+    }
+    return true;
+  };
+  const auto face = static_cast<uint32_t>(bitmap->getPixel(w / 2, row));
+  if ((face >> 24) < 0xC0) return {};
+  const int most = std::min(w / 2, static_cast<int>(within));
+  Sides out;
+  for (int x = 0; x < most; ++x) {
+    if (near(static_cast<uint32_t>(bitmap->getPixel(x, row)), face)) {
+      out.left = static_cast<float>(x);
+      break;
+    }
+  }
+  for (int x = 0; x < most; ++x) {
+    if (near(static_cast<uint32_t>(bitmap->getPixel(w - 1 - x, row)), face)) {
+      out.right = static_cast<float>(x);
+      break;
+    }
+  }
+  return out;
+}
+
 // The width of a layout's widest line.
 inline float widest(const droid::StaticLayout& layout) {
   float out = 0;
@@ -148,7 +240,8 @@ struct Screen {
 // sides of the room its padding leaves it, or it reads as cut.
 inline std::vector<Misfit> misfits(droid::View* root, float legible, float inset,
                                    const Ellipsizes& ellipsizes = nullptr,
-                                   const Screen& screen = {}, const Fills& fills = nullptr) {
+                                   const Screen& screen = {}, const Fills& fills = nullptr,
+                                   const ToBorder& toBorder = nullptr) {
   using text_fit::Box;
   std::vector<Misfit> out;
   std::vector<std::pair<droid::TextView*, Box>> placed;  // in the parent's coordinates
@@ -259,15 +352,29 @@ inline std::vector<Misfit> misfits(droid::View* root, float legible, float inset
     // A text must be on the screen, but for one in a scrolling box: that is
     // the player's to scroll to.
     bool scrolled = false;
-    // A text drawn on a box of its own (a button, a chip) keeps a quarter
-    // of its size clear on each side, not only the border's inset.
+    // A text drawn on a box of its own (a button, a chip: its background, or
+    // a framed view beside it and under it) keeps a quarter of its size
+    // clear of that box's border on each side, not only the border's inset.
     bool tight = false;
-    if (text_fit::framedBox(text) && !clipped) {
-      bordered = here.left < inset || here.right > width - inset;
+    const droid::View* frame = nullptr;
+    if (!clipped) frame = text_fit::framedBox(text) ? text : text_fit::siblingFrame(text);
+    bool framed = frame != nullptr;
+    if (frame) {
+      const Box at = frame == text ? Box{0, 0, width, height} : text_fit::placedBox(text);
+      const Box around = frame == text ? at : text_fit::placedBox(frame);
+      float left = at.left + box.left - around.left;
+      float right = around.right - (at.left + box.right);
+      // From the inner edge of the border the frame draws, where told so.
+      if (toBorder && toBorder(text)) {
+        const float middle = at.top + (box.top + box.bottom) / 2 - around.top;
+        const text_fit::Sides sides = text_fit::borderAt(frame, middle, std::max(left, right));
+        if (sides.left < left) left -= sides.left;
+        if (sides.right < right) right -= sides.right;
+      }
+      bordered = left < inset || right < inset;
       const float room = std::max(inset, 0.25f * size);
-      tight = !bordered && (here.left < room || here.right > width - room);
+      tight = !bordered && (left < room || right < room);
     }
-    bool framed = text_fit::framedBox(text);
     for (droid::ViewGroup* parent = child->getParent(); parent && !clipped;
          child = parent, parent = parent->getParent()) {
       if (child->getScaleX() != 1 || child->getScaleY() != 1) break;
