@@ -171,8 +171,8 @@ TEST_F(PartyOverlay, ItsTextsReadAtEveryWindowSize) {
     const std::string at = std::to_string(width) + "x" + std::to_string(height);
     host->setSurfaceSize(width, height, 1.0f);
     activity->snapshot = s;
-    activity->buildHud(width, height);
-    ASSERT_NE(activity->hud, nullptr) << at;
+    MainActivityProbe::buildHud(*activity, width, height);
+    ASSERT_NE(MainActivityProbe::hud(*activity), nullptr) << at;
     frame();
     Overlay& list = overlay();
     ASSERT_TRUE(list.placement) << at;
