@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/centre/centre_fixture.h"
+#include "game/hud/native_hud_probe.h"
 
 namespace orvek {
 namespace {
@@ -180,7 +181,9 @@ TEST_F(CentreReadings, ARawNameBindingRunsOnTheTestTabAsInTheGame) {
   };
   press(false);
   int clicks = 0;
-  activity->hud->bagButton->setOnClickListener([&clicks](droid::View*) { ++clicks; });
+  NativeHudProbe::bagButton(*activity->hud)->setOnClickListener([&clicks](droid::View*) {
+    ++clicks;
+  });
   press(true);
   press(false);
   EXPECT_EQ(clicks, 1) << "the game runs the raw binding";

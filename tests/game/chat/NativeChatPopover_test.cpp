@@ -21,6 +21,7 @@
 #include "game/core/FeedbackQueue.h"
 #include "game/core/GameFrame.h"
 #include "game/hud/NativeHudTargetCard.h"
+#include "game/hud/native_hud_probe.h"
 #include "game/i18n/I18n.h"
 #include "game/input/PlayerCommands.h"
 #include "support/view_tree.h"
@@ -496,8 +497,8 @@ TEST_F(ChatPopover, AChatOpenedWithAPressTakesTheKeyboardAndNoGameKeyActsWhileIt
   activity->targetId = "p-bruna";
   activity->hud->update(activity->snapshot);
   const std::function<void()> presses[] = {
-      [&] { activity->hud->chatButton->performClick(); },
-      [&] { activity->hud->targetCard->messageButton->performClick(); },
+      [&] { NativeHudProbe::chatButton(*activity->hud)->performClick(); },
+      [&] { NativeHudProbe::targetCard(*activity->hud)->messageButton->performClick(); },
       [&] { activity->privateChat("bruna/p-bruna"); },
   };
   for (size_t i = 0; i < std::size(presses); ++i) {

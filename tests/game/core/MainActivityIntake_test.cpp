@@ -23,6 +23,7 @@
 #include "game/core/ChatUnread.h"
 #include "game/core/intake_fixture.h"
 #include "game/hud/NativeHud.h"
+#include "game/hud/native_hud_probe.h"
 #include "game/i18n/I18n.h"
 #include "game/support/content_store.h"
 #include "game/world/WorldView.h"
@@ -221,7 +222,7 @@ TEST_F(IntakeTest, NewChatMessagesReachTheHudBadge) {
   ASSERT_TRUE(activity->hud);
   deliver(state(), message("welcome"));
   EXPECT_EQ(activity->chatUnread->count(), 0);
-  EXPECT_EQ(activity->hud->chatBadge->getVisibility(), droid::View::GONE);
+  EXPECT_EQ(NativeHudProbe::chatBadge(*activity->hud)->getVisibility(), droid::View::GONE);
 
   JSONObject next = state();
   droid::JSONObject fresh;
@@ -229,8 +230,8 @@ TEST_F(IntakeTest, NewChatMessagesReachTheHudBadge) {
   next.getJSONObject("social").getJSONArray("messages").put(fresh);
   deliver(next, message("plain"));
   EXPECT_EQ(activity->chatUnread->count(), 1);
-  EXPECT_EQ(activity->hud->chatBadge->getVisibility(), droid::View::VISIBLE);
-  EXPECT_EQ(activity->hud->chatBadge->text.toString(), "1");
+  EXPECT_EQ(NativeHudProbe::chatBadge(*activity->hud)->getVisibility(), droid::View::VISIBLE);
+  EXPECT_EQ(NativeHudProbe::chatBadge(*activity->hud)->text.toString(), "1");
 }
 
 TEST_F(IntakeTest, ARepliedErrorRunsOnlyItsErrorCallback) {
@@ -410,7 +411,7 @@ TEST_F(IntakeTest, InteractionsGoToTheShopsWhenAnsweredOrServed) {
 
 TEST_F(IntakeTest, TheHudRefreshesAtMostEvery100Milliseconds) {
   activity->buildHud(1280, 720);
-  const auto hp = [this] { return activity->hud->hpText->text.toString(); };
+  const auto hp = [this] { return NativeHudProbe::hpText(*activity->hud)->text.toString(); };
   const auto withHp = [](int value) {
     JSONObject s = state();
     s.getJSONObject("player").put("hp", value);
@@ -481,7 +482,7 @@ TEST_F(IntakeTest, TheStatesAHandOutIsDoneWithEndOffTheUiThread) {
   EXPECT_NE(ended(0), std::this_thread::get_id());
   EXPECT_EQ(ended(1), std::thread::id());
   EXPECT_EQ(ended(2), std::thread::id());
-  EXPECT_EQ(activity->hud->hpText->text.toString(), "50 / 120");
+  EXPECT_EQ(NativeHudProbe::hpText(*activity->hud)->text.toString(), "50 / 120");
   EXPECT_EQ(Json::array(activity->snapshot, "entities").optJSONObject(0).optInt("hp", 0), 50);
 
   // The states keep coming and the HUD follows them.
@@ -490,7 +491,7 @@ TEST_F(IntakeTest, TheStatesAHandOutIsDoneWithEndOffTheUiThread) {
   activity->releases().drain();
   EXPECT_NE(ended(1), std::thread::id());
   EXPECT_NE(ended(1), std::this_thread::get_id());
-  EXPECT_EQ(activity->hud->hpText->text.toString(), "40 / 120");
+  EXPECT_EQ(NativeHudProbe::hpText(*activity->hud)->text.toString(), "40 / 120");
 
   // A state between two HUD refreshes is not indexed: the hand-out after it
   // holds its last handle, and lets go of it off this thread too.

@@ -12,6 +12,7 @@
 #include "droid/view/view_misc.h"
 #include "game/hud/NativeHud.h"
 #include "game/hud/hud_fixture.h"
+#include "game/hud/native_hud_probe.h"
 
 namespace orvek {
 namespace {
@@ -30,7 +31,7 @@ class PadTest : public test::HudFixture {
     host->addView(hud, MATCH, MATCH);
     // The activity reaches its pad through its current HUD.
     activity->hud = hud;
-    pad = hud->pad;
+    pad = NativeHudProbe::pad(*hud);
     pad->setVisibility(0);
     frame();
   }
@@ -49,7 +50,7 @@ class PadTest : public test::HudFixture {
   }
 
   std::shared_ptr<NativeHud> hud;
-  std::shared_ptr<NativeHud::DirectionPad> pad;
+  std::shared_ptr<NativeHudProbe::DirectionPad> pad;
 };
 
 TEST_F(PadTest, BuiltHiddenOnTheHudAtTheJoystickRectangle) {
@@ -61,7 +62,7 @@ TEST_F(PadTest, BuiltHiddenOnTheHudAtTheJoystickRectangle) {
   EXPECT_EQ(pad->arrows[3]->contentDescription, activity->t("hud.move_left"));
   EXPECT_TRUE(atRest());
   auto fresh = build("{}");
-  EXPECT_EQ(fresh->pad->getVisibility(), 8);
+  EXPECT_EQ(NativeHudProbe::pad(*fresh)->getVisibility(), 8);
   // The knob is centred, 0.4 of the pad wide.
   EXPECT_EQ(pad->thumb->getWidth(), hud->px(0.4f * 112));
   EXPECT_EQ(pad->thumb->getLeft(), hud->px((112 - 0.4f * 112) / 2));

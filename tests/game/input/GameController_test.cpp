@@ -15,6 +15,7 @@
 #include "game/common/Json.h"
 #include "game/diag/FailureLog.h"
 #include "game/hud/NativeHud.h"
+#include "game/hud/native_hud_probe.h"
 #include "game/input/command_fixture.h"
 #include "game/input/local_world_session.h"
 #include "game/pad/pad_support.h"
@@ -114,8 +115,8 @@ TEST_F(Controller, BeforeLoadingOnlyTheConnectionIsTold) {
   feed();
   EXPECT_EQ(notice(), "info:" + activity->t("pad.toast.connected", activity->t("pad.model.xbox")));
   EXPECT_EQ(bridge().profileId, "");
-  EXPECT_TRUE(activity->hud->padBadgeViews.empty());
-  EXPECT_FALSE(activity->hud->controllerPresent);
+  EXPECT_TRUE(NativeHudProbe::padBadgeViews(*activity->hud).empty());
+  EXPECT_FALSE(NativeHudProbe::controllerPresent(*activity->hud));
   // The snapshot reached the translator, which reported no edge: nothing ran.
   const int id = next();
   feed({"south"});
@@ -159,7 +160,9 @@ TEST_F(Controller, LoadedActionsRunTheirCommands) {
   EXPECT_EQ(notice(), "error:" + activity->t("main.combat.no_monster"));
   // "bag" is the inventory control: a click on the HUD's bag button.
   int clicks = 0;
-  activity->hud->bagButton->setOnClickListener([&clicks](droid::View*) { ++clicks; });
+  NativeHudProbe::bagButton(*activity->hud)->setOnClickListener([&clicks](droid::View*) {
+    ++clicks;
+  });
   press("lb");
   EXPECT_EQ(clicks, 1);
   // A slot that does not exist does nothing.
@@ -322,11 +325,11 @@ TEST_F(Controller, ActionTexts) {
 TEST_F(Controller, BadgesFollowTheFirstTriggerWhileAPadIsKnown) {
   storeBindings({{"rb", "slot.3"}, {"lb", "spell.3"}});
   bridge().load();
-  EXPECT_TRUE(activity->hud->padBadgeTokens.empty()) << "no device known";
-  EXPECT_FALSE(activity->hud->controllerPresent);
+  EXPECT_TRUE(NativeHudProbe::padBadgeTokens(*activity->hud).empty()) << "no device known";
+  EXPECT_FALSE(NativeHudProbe::controllerPresent(*activity->hud));
   feed();
-  const auto& badges = activity->hud->padBadgeTokens;
-  EXPECT_TRUE(activity->hud->controllerPresent);
+  const auto& badges = NativeHudProbe::padBadgeTokens(*activity->hud);
+  EXPECT_TRUE(NativeHudProbe::controllerPresent(*activity->hud));
   const PadModel::Translator text = bridge().text();
   struct Case {
     const char* control;
@@ -339,13 +342,14 @@ TEST_F(Controller, BadgesFollowTheFirstTriggerWhileAPadIsKnown) {
   for (const char* none : {"attack", "bag", "cancel", "interact", "up", "spell.3"}) {
     EXPECT_FALSE(badges.count(none)) << none;
   }
-  ASSERT_TRUE(activity->hud->padBadgeViews.count("target"));
-  EXPECT_EQ(activity->hud->padBadgeViews.at("target")->getVisibility(), droid::View::VISIBLE);
+  ASSERT_TRUE(NativeHudProbe::padBadgeViews(*activity->hud).count("target"));
+  EXPECT_EQ(NativeHudProbe::padBadgeViews(*activity->hud).at("target")->getVisibility(),
+            droid::View::VISIBLE);
   // The pad goes: no device is known, the badges go.
   unplug();
-  EXPECT_TRUE(activity->hud->padBadgeTokens.empty());
-  EXPECT_TRUE(activity->hud->padBadgeViews.empty());
-  EXPECT_FALSE(activity->hud->controllerPresent);
+  EXPECT_TRUE(NativeHudProbe::padBadgeTokens(*activity->hud).empty());
+  EXPECT_TRUE(NativeHudProbe::padBadgeViews(*activity->hud).empty());
+  EXPECT_FALSE(NativeHudProbe::controllerPresent(*activity->hud));
 }
 
 TEST_F(Controller, AFailingSnapshotIsRecordedOnce) {

@@ -12,6 +12,7 @@
 #include "game/common/Json.h"
 #include "game/hud/GuildHud.h"
 #include "game/hud/NativeHud.h"
+#include "game/hud/native_hud_probe.h"
 #include "game/input/command_fixture.h"
 #include "game/input/local_world_session.h"
 #include "game/support/content_store.h"
@@ -182,7 +183,7 @@ TEST_F(GuildTaps, AWorldTapDuringTheWarPassesTheOverlay) {
   activity->buildHud(1280, 720);
   frame();
   ASSERT_TRUE(activity->hud);
-  GuildHud& overlay = *activity->hud->guildHud;
+  GuildHud& overlay = *NativeHudProbe::guildHud(*activity->hud);
   ASSERT_EQ(overlay.getVisibility(), droid::View::VISIBLE);
 
   // A press and release at a screen point through the host's dispatch.

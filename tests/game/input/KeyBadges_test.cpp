@@ -13,6 +13,7 @@
 #include "game/core/intake_fixture.h"
 #include "game/hud/NativeHud.h"
 #include "game/hud/NativeMinimap.h"
+#include "game/hud/native_hud_probe.h"
 #include "game/input/command_fixture.h"
 
 namespace orvek {
@@ -51,11 +52,13 @@ class KeyBadges : public test::InWorldTest {
     return view ? view->tooltipText : "<none>";
   }
   std::string badge(const std::string& control) {
-    const auto& labels = NativeHud::keyBadges[activity.get()];
+    const auto& labels = NativeHudProbe::keyBadges()[activity.get()];
     const auto found = labels.find(control);
     return found == labels.end() ? "" : found->second;
   }
-  std::string slotKey(int index) { return hud().keyLabels.at(index)->text.toString(); }
+  std::string slotKey(int index) {
+    return NativeHudProbe::keyLabels(hud()).at(index)->text.toString();
+  }
 };
 
 TEST_F(KeyBadges, TheDefaults) {
@@ -72,11 +75,11 @@ TEST_F(KeyBadges, TheDefaults) {
   EXPECT_EQ(tip("spell2"), "Escudo");
   EXPECT_EQ(badge("inventory"), "I");
   EXPECT_EQ(badge("loot"), "");
-  ASSERT_TRUE(hud().minimap);
+  ASSERT_TRUE(NativeHudProbe::minimap(hud()));
   EXPECT_EQ(badge("zoomIn"), "+") << "only the first chord is shown";
   EXPECT_EQ(badge("slot1"), "") << "a slot shows its key inside";
-  ASSERT_TRUE(hud().keyBadgeViews.count("inventory"));
-  EXPECT_EQ(hud().keyBadgeViews.at("inventory")->text.toString(), "I");
+  ASSERT_TRUE(NativeHudProbe::keyBadgeViews(hud()).count("inventory"));
+  EXPECT_EQ(NativeHudProbe::keyBadgeViews(hud()).at("inventory")->text.toString(), "I");
 }
 
 TEST_F(KeyBadges, RebindingRedraws) {
@@ -95,12 +98,12 @@ TEST_F(KeyBadges, RebindingRedraws) {
   EXPECT_EQ(slotTip(0), "Atalho 1 (1)");
   EXPECT_EQ(badge("spell2"), "Q");
   EXPECT_EQ(tip("spell2"), "Escudo (Q)");
-  ASSERT_TRUE(hud().keyBadgeViews.count("spell2"));
+  ASSERT_TRUE(NativeHudProbe::keyBadgeViews(hud()).count("spell2"));
 
   // A reset redraws too: the spell loses Q, slot 1 gets it back.
   commands.resetKeybind("spell2");
   EXPECT_EQ(badge("spell2"), "");
-  EXPECT_FALSE(hud().keyBadgeViews.count("spell2"));
+  EXPECT_FALSE(NativeHudProbe::keyBadgeViews(hud()).count("spell2"));
   EXPECT_EQ(tip("spell2"), "Escudo");
   EXPECT_EQ(slotTip(0), "Atalho 1 (1, Q)");
 }

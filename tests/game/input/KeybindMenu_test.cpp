@@ -19,6 +19,7 @@
 #include "game/common/Json.h"
 #include "game/core/intake_fixture.h"
 #include "game/hud/NativeHud.h"
+#include "game/hud/native_hud_probe.h"
 #include "game/input/command_fixture.h"
 #include "game/support/content_store.h"
 #include "support/view_tree.h"
@@ -384,7 +385,7 @@ TEST_F(KeybindMenuOnTheHost, FreeAndLongPressedSlotsOpenThePicker) {
   activity->closeDialog();
   advance(0);
   // The floating hotkey's long press comes from its keeper, at release.
-  activity->hud->slots[8]->button->performLongClick();
+  NativeHudProbe::slots(*activity->hud)[8]->button->performLongClick();
   advance(0);
   EXPECT_EQ(activity->windowKey, "binding");
   EXPECT_EQ(activity->commands().bindingSlot, 8);
@@ -394,7 +395,8 @@ TEST_F(KeybindMenuOnTheHost, FloatingHotkeysComeBackWhereTheyWereLeft) {
   const std::string key = "character.a1.c1.floating.landscape.1";
   activity->preferences->edit().putFloat(key + ".x", 1.0f).putFloat(key + ".y", 0.0f).commit();
   build();
-  const std::shared_ptr<droid::FrameLayout> container = activity->hud->floatingFrames.at(1);
+  const std::shared_ptr<droid::FrameLayout> container =
+      NativeHudProbe::floatingFrames(*activity->hud).at(1);
   const int size = container->getWidth();
   ASSERT_GT(size, 0);
   EXPECT_EQ(container->getLeft() + container->getTranslationX(), 1280 - size);

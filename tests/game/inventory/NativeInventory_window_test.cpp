@@ -11,6 +11,7 @@
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
 #include "game/diag/Diagnostics.h"
+#include "game/hud/native_hud_probe.h"
 #include "game/inventory/inventory_fixture.h"
 #include "game/trade/MoneyView.h"
 #include "game/ui/ReferenceWindow.h"
@@ -210,8 +211,8 @@ TEST_F(InventoryWindow, TheHudAndTheKeyOpenIt) {
     std::function<void()> press;
   };
   const std::vector<Case> cases = {
-      {"bag button", [&] { activity->hud->bagButton->performClick(); }},
-      {"profile", [&] { activity->hud->profileFrame->performClick(); }},
+      {"bag button", [&] { NativeHudProbe::bagButton(*activity->hud)->performClick(); }},
+      {"profile", [&] { NativeHudProbe::profileFrame(*activity->hud)->performClick(); }},
       {"I key",
        [&] {
          droid::KeyEvent down(droid::KeyEvent::ACTION_DOWN, 37);

@@ -19,6 +19,7 @@
 #include "game/common/Json.h"
 #include "game/core/intake_fixture.h"
 #include "game/hud/NativeHud.h"
+#include "game/hud/native_hud_probe.h"
 #include "game/i18n/I18n.h"
 #include "game/input/local_world_session.h"
 #include "game/social/NativePartyList.h"
@@ -46,7 +47,8 @@ class PartyOverlay : public test::InWorldTest {
     activity->snapshot = party();
     activity->buildHud(1280, 720);
     ASSERT_NE(activity->hud, nullptr);
-    activity->hud->sendAction = [this](const std::string& name, const JSONObject& payload) {
+    NativeHudProbe::sendAction(*activity->hud) = [this](const std::string& name,
+                                                        const JSONObject& payload) {
       sent.push_back(name + " " + payload.toString());
     };
     frame();
@@ -74,7 +76,7 @@ class PartyOverlay : public test::InWorldTest {
     s.put("entities", entities);
     return s;
   }
-  Overlay& overlay() { return *activity->hud->partyList; }
+  Overlay& overlay() { return *NativeHudProbe::partyList(*activity->hud); }
   float unit() const { return activity->hud->geometry.unit; }
   bool touch(int action, float x, float y) {
     const auto event = MotionEvent::obtain(0, 0, action, x, y, 0);
@@ -240,7 +242,7 @@ TEST_F(PartyOverlay, FailuresAreRecordedOnceAndTheRestOfTheHudStillRefreshes) {
   for (const char* name : {"Outra", "Mais Outra"}) {
     bad.getJSONObject("player").put("name", name);
     refresh(bad);
-    EXPECT_EQ(activity->hud->nameLabel->text.toString(), name);
+    EXPECT_EQ(NativeHudProbe::nameLabel(*activity->hud)->text.toString(), name);
   }
   EXPECT_EQ(failuresWith("game", "Invalid party member"), 1);
   // What it showed stays.
@@ -255,7 +257,8 @@ TEST_F(PartyOverlay, FailuresAreRecordedOnceAndTheRestOfTheHudStillRefreshes) {
     next.getJSONObject("player").put("name", "Nome " + std::to_string(i));
     next.getJSONObject("partyStatus").getJSONArray("members").getJSONObject(1).put("hp", 30 + i);
     refresh(next);
-    EXPECT_EQ(activity->hud->nameLabel->text.toString(), "Nome " + std::to_string(i));
+    EXPECT_EQ(NativeHudProbe::nameLabel(*activity->hud)->text.toString(),
+              "Nome " + std::to_string(i));
     EXPECT_EQ(o.getVisibility(), droid::View::GONE);
     EXPECT_FALSE(o.party);
     EXPECT_TRUE(o.rows.empty());
@@ -389,7 +392,7 @@ TEST_F(PartyOverlayDrawing, TheHudWithAnOfflineMember) {
   activity->buildHud(1280, 720);
   ASSERT_NE(activity->hud, nullptr);
   for (int i = 0; i < 6 && (i == 0 || host->needsFrame()); ++i) frame();
-  ASSERT_EQ(activity->hud->partyList->getVisibility(), droid::View::VISIBLE);
+  ASSERT_EQ(NativeHudProbe::partyList(*activity->hud)->getVisibility(), droid::View::VISIBLE);
   const std::shared_ptr<droid::Bitmap> layer = host->layer();
   ASSERT_NE(layer, nullptr);
   EXPECT_TRUE(testing_support::matchesGolden(
@@ -407,7 +410,7 @@ TEST_F(PartyOverlayDrawing, TheHudWithThePartyOfThree) {
   activity->buildHud(1280, 720);
   ASSERT_NE(activity->hud, nullptr);
   for (int i = 0; i < 6 && (i == 0 || host->needsFrame()); ++i) frame();
-  ASSERT_EQ(activity->hud->partyList->getVisibility(), droid::View::VISIBLE);
+  ASSERT_EQ(NativeHudProbe::partyList(*activity->hud)->getVisibility(), droid::View::VISIBLE);
   const std::shared_ptr<droid::Bitmap> layer = host->layer();
   ASSERT_NE(layer, nullptr);
   EXPECT_TRUE(testing_support::matchesGolden(
@@ -437,7 +440,7 @@ class PartyOverlayWorld : public test::InWorldTest {
 };
 
 TEST_F(PartyOverlayWorld, ATapSelectsBruna) {
-  Overlay& o = *activity->hud->partyList;
+  Overlay& o = *NativeHudProbe::partyList(*activity->hud);
   ASSERT_EQ(o.getVisibility(), droid::View::VISIBLE);
   ASSERT_EQ(o.rows.size(), 2u);
   ASSERT_FALSE(o.rows[0]);  // the player itself is no entity
