@@ -19,6 +19,7 @@
 #include "game/hud/HudArt.h"
 #include "game/hud/NativeBattleList.h"
 #include "game/hud/NativeBossBar.h"
+#include "game/hud/NativeHudParts.h"
 #include "game/hud/NativeHudTargetCard.h"
 #include "game/hud/NativeMinimap.h"
 #include "game/i18n/I18n.h"
@@ -517,9 +518,9 @@ void NativeHud::buildLists() {
 
 NativeHud::NativeHud(CommandContext* owner, int width, int height)
     : HudFrame(owner, 0),
-      activity(owner),
       geometry(width, height, owner->getResources().getDisplayMetrics().density),
       unit(geometry.unit),
+      activity(owner),
       self_(std::make_shared<NativeHud*>(this)) {
   activity->hudScale = geometry.scale;
   // Every HUD action leaves through the activity's action sender, and the

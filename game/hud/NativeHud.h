@@ -65,217 +65,6 @@ class NativeHud : public HudFrame, public HudControls {
   // No HUD text is drawn smaller, in pixels, at any size.
   static constexpr float SMALLEST_TEXT = 11.0f;
 
-  // One controller badge: the glyphs of a control's trigger on a rounded
-  // plate.
-  class PadBadge : public droid::View {
-   public:
-    PadBadge(CommandContext* activity, float density);
-    ~PadBadge() override;
-    void onDraw(droid::Canvas& canvas) override;
-
-    std::shared_ptr<droid::Typeface> typeface;
-    float density;
-    std::vector<PadModel::Token> tokens;
-  };
-
-  // A rounded bar filled from the left by a fraction.
-  class Meter : public droid::View {
-   public:
-    Meter(NativeHud* hud, std::vector<int> colours, float cornerFactor);
-    ~Meter() override;
-    // The fraction clamped to [0, 1] (not a number fills it); redraws on change.
-    void set(double fraction);
-    void onDraw(droid::Canvas& canvas) override;
-
-    droid::Paint paint{droid::Paint::ANTI_ALIAS_FLAG};
-    std::vector<int> colours;
-    float cornerFactor;
-    double value = 0;
-    // The fill's gradient, made again only for another height.
-    std::shared_ptr<droid::Shader> fill;
-    float fillHeight = -1;
-  };
-
-  // A dark disc with a picture in its middle (the loot and guild buttons).
-  class RoundButton : public droid::View {
-   public:
-    RoundButton(NativeHud* hud, std::shared_ptr<droid::Bitmap> icon, const std::string& tag,
-                const std::string& label, droid::Runnable runnable);
-    ~RoundButton() override;
-    void onDraw(droid::Canvas& canvas) override;
-
-    droid::Paint paint;
-    std::shared_ptr<droid::Bitmap> icon;
-    droid::RectF iconRect;
-  };
-
-  // The toggle of the shortcut row beside the minimap: three lines while the
-  // row is hidden, a cross while it is shown (its activated state).
-  class ShortcutsButton : public droid::ImageButton {
-   public:
-    explicit ShortcutsButton(droid::Context* context);
-    ~ShortcutsButton() override;
-    void onDraw(droid::Canvas& canvas) override;
-
-    droid::Paint paint;
-  };
-
-  // The selected target's card (NativeHudTargetCard.h).
-  class TargetCard;
-
-  // The on-screen cross for walking by touch or mouse: a knob that follows
-  // the first finger within a circle, the arrow of the current direction
-  // activated, and the direction handed to the activity's movement intent.
-  // Half transparent at rest. It takes every touch inside it itself.
-  class DirectionPad : public HudFrame {
-   public:
-    // The arrows' directions (dx, dy) in the order of `arrows`: up, right,
-    // down, left; y grows downwards.
-    static constexpr std::array<std::pair<int, int>, 4> directions = {
-        {{0, -1}, {1, 0}, {0, 1}, {-1, 0}}};
-
-    explicit DirectionPad(NativeHud* hud);
-    ~DirectionPad() override;
-
-    // True for every event.
-    bool onTouchEvent(droid::MotionEvent& event) override;
-    void onDetachedFromWindow() override;
-    // Always true: the arrows and the knob never see a touch.
-    bool onInterceptTouchEvent(droid::MotionEvent& event) override;
-
-    // Moves the knob toward (x, y) in the pad's coordinates, at most
-    // 0.28 x the pad's width from its centre.
-    void dragThumb(float x, float y);
-    // Shows a direction ((0, 0) for none) and hands it to the activity
-    // when it changed.
-    void steer(int dx, int dy);
-    // Forgets the touch and returns to rest.
-    void reset();
-
-    NativeHud* hud;
-    std::array<std::shared_ptr<droid::TextView>, 4> arrows;
-    DirectionPadInput input;
-    std::shared_ptr<droid::View> thumb;
-
-   private:
-    void handle(droid::MotionEvent& event);
-  };
-
-  // One of the eleven hotkey slots: the bound item's icon, its count in the
-  // backpack, a grey look while it cannot be used and its countdown; a
-  // transparent button on top takes the clicks.
-  class Slot {
-   public:
-    Slot(NativeHud* hud, int index);
-    // Shows the current state of binding `index`.
-    void update(int index);
-    // The same with the activity's backpack index at hand (the refresh of
-    // every slot takes it once).
-    void update(int index, const Backpack& backpack);
-
-    NativeHud* hud;
-    // The view placed on the HUD.
-    std::shared_ptr<droid::FrameLayout> frame;
-    std::shared_ptr<droid::ImageView> icon;
-    std::shared_ptr<droid::TextView> quantityLabel;
-    std::shared_ptr<droid::TextView> cooldownLabel;
-    std::shared_ptr<droid::Button> button;
-    // What the icon shows now; the drawable is rebuilt only when it changes.
-    std::string artKey;
-    bool greyed = false;
-    // How many drawables this slot has built.
-    int drawableBuilds = 0;
-
-    // What the refresh made before and what it made it from, so that it is
-    // made again only when that changes: the empty-slot text (index and
-    // language) and the item's record with its art key (base id, owned row,
-    // catalogue and language). The row and the catalogue are held, so their
-    // identity cannot pass to a newer object; both are replaced, never
-    // edited, once shown (the catalogue's texts change only with the
-    // language).
-    struct Made {
-      std::string emptyText, emptyLanguage;
-      int emptyIndex = -1;
-      bool known = false;
-      std::string base, language;
-      droid::JSONObject row{nullptr}, catalog{nullptr};
-      droid::JSONObject item{nullptr};
-      std::string artKey;
-      // The description and the count text, and the count they show.
-      std::string description, quantity;
-      long long count = 0;
-      bool described = false;
-    } made;
-  };
-
-  // A round button of one of the class's five combat spells.
-  class SpellButton {
-   public:
-    // The spell's art in a dark disc, dimmed while the spell is locked.
-    class Face : public droid::View {
-     public:
-      explicit Face(NativeHud* hud);
-      ~Face() override;
-      void onDraw(droid::Canvas& canvas) override;
-
-      NativeHud* hud;
-      droid::Paint paint;
-      droid::Path path;
-      droid::RectF destination;
-      std::shared_ptr<droid::Bitmap> bitmap;
-      bool locked = false;
-      std::shared_ptr<droid::ColorFilter> lockedFilter;
-    };
-
-    SpellButton(NativeHud* hud, int index, const NativeHudGeometry::Bounds& bounds);
-    void update();
-
-    NativeHud* hud;
-    int index;
-    std::shared_ptr<droid::FrameLayout> frame;
-    std::shared_ptr<Face> face;
-    std::shared_ptr<droid::TextView> cooldownLabel;
-    std::string artKey;
-    // How many bitmaps the face was given, and how many times the spell
-    // was read from the catalogue.
-    int artBuilds = 0;
-    int spellReads = 0;
-
-   private:
-    // What the refresh read of the catalogue and the player: the spell of
-    // the button, its art key, its name and its locked description, read
-    // again only when the catalogue, the class, the god slot's spell or the
-    // language changed, so that a refresh without a change allocates
-    // nothing.
-    struct Made {
-      droid::JSONObject catalog{nullptr};
-      std::string classId;
-      std::string godId;
-      droid::JSONObject spell{nullptr};
-      std::string artKey;
-      std::string name;
-      long long required = 1;
-      std::string language;
-      std::string lockedDescription;
-      bool known = false;
-      bool described = false;
-    };
-    Made made;
-  };
-
-  // The god class's weapon inside the basic-attack button.
-  class GodAttackFace : public droid::View {
-   public:
-    explicit GodAttackFace(NativeHud* hud);
-    ~GodAttackFace() override;
-    void onDraw(droid::Canvas& canvas) override;
-
-    NativeHud* hud;
-    droid::Paint paint;
-    std::shared_ptr<droid::Bitmap> bitmap;
-    droid::RectF destination;
-  };
-
   // What the frame-rate pill samples: the world view (its identity), its
   // paused flag and its count of presented frames.
   struct FrameSource {
@@ -299,21 +88,11 @@ class NativeHud : public HudFrame, public HudControls {
 
   // The ping pill from the activity's connection.
   void updateConnection();
-  // The pill's text while connected: the round trip rounded half up, then
-  // " ms"; "—" while none is known (not a finite number).
-  static std::string roundTrip(double rtt);
-  // The frame-rate pill at the uptime `now`.
-  void updateFps(int64_t now);
-  // floor(frames × 1000 / ms + 0.5) in single precision; -1 for a negative
-  // count or a span that is not positive.
-  static int framesPerSecond(int64_t frames, int64_t ms);
   // The chat badge for `count` unread lines; a count already shown in the
   // same language leaves it as it is.
   void setChatUnread(int count);
-  // The mark of the party invitations that wait for an answer: on the party
-  // button, or on the shortcuts toggle while the row is folded away.
-  void setPartyInvites(int count);
-  // The mark of the letters not yet read, the same way on the mail button.
+  // The mark of the letters not yet read, on the mail button, or on the
+  // shortcuts toggle while the row is folded away.
   void setUnreadLetters(int count);
   // Shown: the direction pad lets go of its touch and returns to rest.
   void setChatVisible(bool shown);
@@ -322,12 +101,10 @@ class NativeHud : public HudFrame, public HudControls {
   // connection, a floor change).
   void resetJoystick() override;
 
-  // --- Target card, boss bar and status row ----------------------------------------
+  // --- Target card and boss bar ----------------------------------------------------
 
   // The target card or the boss bar is shown.
   bool targetShown() const;
-  // Where the target card and the boss bar end (HUD units).
-  float targetBottom() const;
   // The boss bar's rectangle as the HUD lays it out (HUD units), in the
   // card's place, reaching down over the card while the card stands below
   // it; nothing while the bar is hidden.
@@ -337,6 +114,102 @@ class NativeHud : public HudFrame, public HudControls {
   // HUD shows (the tutorial's card) and what the war overlay paints. The
   // world's labels are not drawn under them.
   void labelCover(std::vector<droid::Rect>& out) const;
+
+  // --- Controls --------------------------------------------------------------------
+
+  // The skill record of spell `index` (0 to 4): the god slots for "deus",
+  // else the class's five abilities by required level. Inconsistent data
+  // throws IllegalStateException.
+  droid::JSONObject classSpell(int index) override;
+  // The skill of support `index` (0 heal, 1 speed); an empty object when
+  // the catalogue has none.
+  droid::JSONObject supportSkill(int index) override;
+  // The view placed on the HUD for a control name (the view a key press
+  // clicks and a badge stands by); none for a control this HUD has no view for.
+  std::shared_ptr<droid::View> keybindControl(const std::string& control) const override;
+  bool cancelling() const override { return cancelMode; }
+  bool controlAt(float x, float y) const override;
+  int hotbarSlotAt(float x, float y) const override;
+  // The same, plus the eleven slots as "slot.N" and the controller-only controls.
+  std::shared_ptr<droid::View> padControl(const std::string& control) const override;
+  // The button of slot entry `index` (0 to 10); null when absent.
+  std::shared_ptr<droid::View> slotButton(int index) const override;
+  // The key label of hotbar slot `index` (0 to 6, else out of range).
+  void setSlotKey(int index, const std::string& text) override;
+  // Records the key label of a control (empty removes it) and places its badge.
+  void setKeyBadge(const std::string& control, const std::string& text) override;
+  // Replaces the controller badges (the glyphs of each control's first
+  // trigger) and whether a controller is in use; badges of controls no
+  // longer named go.
+  void setPadBadges(const std::map<std::string, std::vector<PadModel::Token>>& badges,
+                    bool present) override;
+  // Forgets the key labels of an activity that goes away.
+  static void forgetKeyBadges(const CommandContext* activity);
+
+  // --- Placement helpers, also for the layers laid over the HUD ---------------------
+
+  // floor(length × unit + 0.5).
+  int px(float length) const;
+  // Adds the view at (x, y, width, height) in HUD units; the HUD itself as
+  // the parent means `content`.
+  void add(droid::FrameLayout* parent, const std::shared_ptr<droid::View>& view, float x, float y,
+           float width, float height);
+  // An empty frame that clips neither its children nor to its padding
+  // (a HudFrame with the HUD's reach).
+  std::shared_ptr<droid::FrameLayout> frame();
+  static std::shared_ptr<droid::TextView> text(CommandContext* activity, const std::string& text,
+                                               float size, int colour, int weight);
+  // The styled text button used outside the HUD frame.
+  static std::shared_ptr<droid::Button> button(CommandContext* activity, const std::string& text,
+                                               droid::Runnable runnable);
+
+  // The world view that the frame-rate pill samples; none by default (the
+  // activity holds no world view yet).
+  std::function<FrameSource()> frameSource;
+  NativeHudGeometry geometry;
+  // Pixels per HUD unit.
+  float unit;
+  // The frame that holds the HUD's views.
+  std::shared_ptr<droid::FrameLayout> content;
+  // The players, monsters and NPCs in sight, over the party list's right.
+  std::shared_ptr<NativeBattleList> battleList;
+
+ private:
+  // The HUD's own views (NativeHudParts.h, and NativeHudTargetCard.h for the
+  // card). The war overlay and the boss bar place themselves through the HUD
+  // and move its panels, so they share this side; the tests reach it through
+  // their probe.
+  class PadBadge;
+  class Meter;
+  class RoundButton;
+  class ShortcutsButton;
+  class TargetCard;
+  class DirectionPad;
+  class Slot;
+  class SpellButton;
+  class GodAttackFace;
+  friend class GuildHud;
+  friend class NativeBossBar;
+  friend struct NativeHudProbe;
+
+  // --- Read-outs ------------------------------------------------------------------
+
+  // The pill's text while connected: the round trip rounded half up, then
+  // " ms"; "—" while none is known (not a finite number).
+  static std::string roundTrip(double rtt);
+  // The frame-rate pill at the uptime `now`.
+  void updateFps(int64_t now);
+  // floor(frames × 1000 / ms + 0.5) in single precision; -1 for a negative
+  // count or a span that is not positive.
+  static int framesPerSecond(int64_t frames, int64_t ms);
+  // The mark of the party invitations that wait for an answer: on the party
+  // button, or on the shortcuts toggle while the row is folded away.
+  void setPartyInvites(int count);
+
+  // --- Target card, boss bar and status row ----------------------------------------
+
+  // Where the target card and the boss bar end (HUD units).
+  float targetBottom() const;
   // Drops the selected target: clears it, sends "cancelAttack" and refreshes.
   void cancelTarget();
   // The status icon row, the event bonus pill and the status timer.
@@ -355,15 +228,6 @@ class NativeHud : public HudFrame, public HudControls {
   void buildHotbar();
   // Slots 7 to 10 as floating hotkeys over a HUD of width x height pixels.
   void buildFloatingSlots(int width, int height);
-  // The key label of hotbar slot `index` (0 to 6, else out of range).
-  void setSlotKey(int index, const std::string& text) override;
-  // The skill record of spell `index` (0 to 4): the god slots for "deus",
-  // else the class's five abilities by required level. Inconsistent data
-  // throws IllegalStateException.
-  droid::JSONObject classSpell(int index) override;
-  // The skill of support `index` (0 heal, 1 speed); an empty object when
-  // the catalogue has none.
-  droid::JSONObject supportSkill(int index) override;
   // Builds support button `index` at the rectangle.
   void support(int index, const NativeHudGeometry::Bounds& bounds);
   void refreshSupport(int index);
@@ -376,51 +240,21 @@ class NativeHud : public HudFrame, public HudControls {
 
   // --- Key and controller badges ----------------------------------------------------
 
-  // The view placed on the HUD for a control name (the view a key press
-  // clicks and a badge stands by); none for a control this HUD has no view for.
-  std::shared_ptr<droid::View> keybindControl(const std::string& control) const override;
-  bool cancelling() const override { return cancelMode; }
-  bool controlAt(float x, float y) const override;
-  int hotbarSlotAt(float x, float y) const override;
-  // The same, plus the eleven slots as "slot.N" and the controller-only controls.
-  std::shared_ptr<droid::View> padControl(const std::string& control) const override;
-  // The button of slot entry `index` (0 to 10); null when absent.
-  std::shared_ptr<droid::View> slotButton(int index) const override;
   // Where a badge of width x height goes in `content` for the view, and
   // whether the view can be seen.
   bool badgeSpot(droid::View* view, const std::string& control, int width, int height, int& x,
                  int& y);
-  // Records the key label of a control (empty removes it) and places its badge.
-  void setKeyBadge(const std::string& control, const std::string& text) override;
   void placeKeyBadge(const std::string& control);
   // Every key badge, then every controller badge, in name order.
   void placeKeyBadges();
-  // Replaces the controller badges (the glyphs of each control's first
-  // trigger) and whether a controller is in use; badges of controls no
-  // longer named go.
-  void setPadBadges(const std::map<std::string, std::vector<PadModel::Token>>& badges,
-                    bool present) override;
   void placePadBadge(const std::string& control);
   void placePadBadges();
-  // Forgets the key labels of an activity that goes away.
-  static void forgetKeyBadges(const CommandContext* activity);
   // The key labels per activity; they outlive a HUD rebuilt for a new size.
   static std::unordered_map<const CommandContext*, std::map<std::string, std::string>> keyBadges;
 
   // --- Placement helpers ------------------------------------------------------------
 
-  // floor(length × unit + 0.5).
-  int px(float length) const;
-  // Adds the view at (x, y, width, height) in HUD units; the HUD itself as
-  // the parent means `content`.
-  void add(droid::FrameLayout* parent, const std::shared_ptr<droid::View>& view, float x, float y,
-           float width, float height);
   void add(const std::shared_ptr<droid::View>& view, const NativeHudGeometry::Bounds& bounds);
-  // An empty frame that clips neither its children nor to its padding
-  // (a HudFrame with the HUD's reach).
-  std::shared_ptr<droid::FrameLayout> frame();
-  static std::shared_ptr<droid::TextView> text(CommandContext* activity, const std::string& text,
-                                               float size, int colour, int weight);
   // A single-line, shadowed label.
   std::shared_ptr<droid::TextView> label(const std::string& text, float size, int colour,
                                          int weight);
@@ -448,15 +282,9 @@ class NativeHud : public HudFrame, public HudControls {
                                       droid::Runnable runnable, const std::string& label);
   // An arrow that turns over at image level 1; the caller adds it.
   std::shared_ptr<droid::ImageButton> foldButton(const std::string& name, droid::Runnable runnable);
-  // The styled text button used outside the HUD frame.
-  static std::shared_ptr<droid::Button> button(CommandContext* activity, const std::string& text,
-                                               droid::Runnable runnable);
 
   // --- Seams -----------------------------------------------------------------------
 
-  // The world view that the frame-rate pill samples; none by default (the
-  // activity holds no world view yet).
-  std::function<FrameSource()> frameSource;
   // The selected target for the snapshot and the player's "target" key; by
   // default the world scene's target selection.
   std::function<droid::JSONObject(const droid::JSONObject& snapshot, const std::string& key)>
@@ -471,8 +299,6 @@ class NativeHud : public HudFrame, public HudControls {
   // --- Members ----------------------------------------------------------------------
 
   CommandContext* activity;
-  NativeHudGeometry geometry;
-  float unit;
   std::shared_ptr<droid::TextView> pinLabel;
   std::shared_ptr<droid::TextView> nameLabel, levelLabel;
   std::shared_ptr<droid::TextView> hpText, mpText;
@@ -487,7 +313,6 @@ class NativeHud : public HudFrame, public HudControls {
   int partyInvitesShown = 0;
   std::shared_ptr<droid::TextView> mailMark;
   int unreadLettersShown = 0;
-  std::shared_ptr<droid::FrameLayout> content;
   std::shared_ptr<droid::LinearLayout> pillRow;
   std::shared_ptr<NativeMinimap> minimap;
   std::shared_ptr<droid::LinearLayout> statusRow;
@@ -510,8 +335,6 @@ class NativeHud : public HudFrame, public HudControls {
   bool targetHeld = false;
   // The party at the left edge; a tap on a member in sight selects that player.
   std::shared_ptr<NativePartyList::Overlay> partyList;
-  // The players, monsters and NPCs in sight, over the party list's right.
-  std::shared_ptr<NativeBattleList> battleList;
   // The guild-war overlay over the control layer, and the rank badge.
   std::shared_ptr<GuildHud> guildHud;
   bool chatVisible = false;
@@ -567,7 +390,6 @@ class NativeHud : public HudFrame, public HudControls {
   std::map<std::string, std::vector<PadModel::Token>> padBadgeTokens;
   std::map<std::string, std::shared_ptr<PadBadge>> padBadgeViews;
 
- private:
   // Runs one step as its own failure boundary (the step is called in
   // place: a refresh's steps cost no allocation).
   template <class Step>

@@ -15,6 +15,7 @@
 #include "droid/view/text_view.h"
 #include "droid/view/view.h"
 #include "game/hud/NativeHud.h"
+#include "game/hud/NativeHudParts.h"
 #include "game/hud/NativeMinimap.h"
 #include "game/input/CommandContext.h"
 #include "game/pad/PadGlyph.h"

@@ -17,6 +17,7 @@
 #include "game/diag/StoredSetting.h"
 #include "game/hud/ActionFace.h"
 #include "game/hud/NativeHud.h"
+#include "game/hud/NativeHudParts.h"
 #include "game/hud/NativeMinimap.h"
 #include "game/input/CommandContext.h"
 #include "game/input/TutorialSteps.h"

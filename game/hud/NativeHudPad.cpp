@@ -9,6 +9,7 @@
 #include "droid/view/view_misc.h"
 #include "game/diag/FailureLog.h"
 #include "game/hud/NativeHud.h"
+#include "game/hud/NativeHudParts.h"
 #include "game/input/CommandContext.h"
 #include "game/input/PlayerCommands.h"
 

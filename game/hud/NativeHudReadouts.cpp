@@ -9,6 +9,7 @@
 #include "droid/graphics/shader.h"
 #include "droid/view/text_view.h"
 #include "game/hud/NativeHud.h"
+#include "game/hud/NativeHudParts.h"
 #include "game/i18n/I18n.h"
 #include "game/input/CommandContext.h"
 #include "game/labels/WholeNumber.h"

@@ -16,6 +16,7 @@
 #include "game/common/Json.h"
 #include "game/hud/ActionFace.h"
 #include "game/hud/NativeHud.h"
+#include "game/hud/NativeHudParts.h"
 #include "game/i18n/I18n.h"
 #include "game/input/CommandContext.h"
 #include "game/input/PlayerCommands.h"

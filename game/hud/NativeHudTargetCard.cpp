@@ -11,6 +11,7 @@
 #include "game/common/Json.h"
 #include "game/common/PlainText.h"
 #include "game/hud/NativeBossBar.h"
+#include "game/hud/NativeHudParts.h"
 #include "game/i18n/I18n.h"
 #include "game/input/CommandContext.h"
 #include "game/labels/GuildLabels.h"

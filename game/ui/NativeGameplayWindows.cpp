@@ -406,6 +406,135 @@ void NativeGameplayWindows::showWindow(GameContext* activity,
   window->setAttributes(attributes);
 }
 
+namespace {
+
+// What a window's content asks of it at the column's inner width: its
+// natural height, whether it has a scrolling part of its own, and the scale
+// under which its smallest text would no longer be readable (0 for none).
+struct ContentNeeds {
+  int natural = 0;
+  bool ownScroll = false;
+  float readableScale = 0;
+};
+
+ContentNeeds needsOf(GameContext* activity, const std::shared_ptr<droid::View>& inner, int width) {
+  ContentNeeds needs;
+  // The content's natural height at the window's width.
+  if (inner) {
+    inner->measure(exactly(width), unspecified());
+    needs.natural = inner->getMeasuredHeight();
+  }
+
+  // Content with a scrolling part of its own (a tab strip over a panel)
+  // keeps its size on every tab: its panel scrolls.
+  needs.ownScroll = inner && inner->findViewWithTag(droid::Obj(
+                                 std::string(NativeGameplayWindows::SCROLLS_TAG))) != nullptr;
+  const float smallest = needs.ownScroll ? 0.0f : smallestText(inner.get());
+  needs.readableScale =
+      smallest > 0
+          ? std::min(1.0f, static_cast<float>(NativeGameplayWindows::readable(activity)) / smallest)
+          : 0.0f;
+  return needs;
+}
+
+// The size a window opened again under the same key had.
+struct KeptSize {
+  int height = 0;
+  int width = 0;
+  int maximum = 0;
+  float scale = 1.0f;
+};
+
+// Where a window stands (its top edge), the room below it, its scale and
+// its height before the scale.
+struct Placement {
+  int top = 0;
+  int room = 0;
+  float scale = 1.0f;
+  int height = 0;
+};
+
+Placement placeWindow(GameContext* activity, const std::shared_ptr<CartoonSkin>& skin, bool skills,
+                      int W, int H, int w, int c, const ContentNeeds& needs, int chrome,
+                      float widthScale, const KeptSize& previous) {
+  // Where the window stands and how high it may be, for a window shown at
+  // a scale. A plain window's top edge is the same line for every window,
+  // below the map's fold toggle; the docked skills window stands at the
+  // edge clear of that toggle too. A window shown smaller has its close
+  // button nearer its top edge and the screen's middle (a plain window
+  // shrinks about its top centre, the docked one inside its corner).
+  int placedTop = 0;
+  int room = 0;
+  const auto place = [&](float at) {
+    const int closeOffset = nearest(static_cast<float>(c) * at);
+    int closeLeft = 0;
+    int closeRight = 0;
+    int line = 0;
+    if (skills && W >= H) {
+      closeRight = W - activity->hu(8) - nearest(static_cast<float>(skin->u(4)) * at);
+      closeLeft = closeRight - nearest(static_cast<float>(skin->u(44)) * at);
+      line = activity->hu(8);
+    } else {
+      const float half = static_cast<float>(w) * 0.5f;
+      closeRight = W / 2 + nearest((half - static_cast<float>(skin->u(4))) * at);
+      closeLeft = W / 2 + nearest((half - static_cast<float>(skin->u(4) + skin->u(44))) * at);
+      line = skills ? activity->hu(8) : NativeGameplayWindows::topLine(activity);
+    }
+    placedTop = std::max(line, NativeGameplayWindows::clearOfMapToggle(
+                                   activity, closeLeft, closeRight, line + closeOffset) -
+                                   closeOffset);
+    if (skills) {
+      room = W < H ? H - placedTop - activity->hu(8) : H - 2 * placedTop;
+    } else {
+      room = H - placedTop - std::max(activity->dp(8), nearest(0.02f * static_cast<float>(H)));
+    }
+    room = std::max(room, 1);
+  };
+
+  // The scale: content taller than the room is shrunk to fit it where its
+  // smallest text stays readable at that scale, else it scrolls. A
+  // window opened again under its key keeps its scale and its height,
+  // growing downwards only where the room allows.
+  const float widest = skills ? widthScale : 1.0f;
+  bool kept = false;
+  const auto scaleIn = [&] {
+    kept = previous.height > 0 && previous.width == w && (skills || previous.maximum == room);
+    if (kept && previous.scale > 0) return std::min(previous.scale, widest);
+    if (needs.ownScroll) return widest;
+    // Shrinking is worth it only where it brings the whole content into
+    // view with its smallest text still readable; content that would
+    // scroll anyway keeps its size and scrolls.
+    const float fits =
+        std::min(widest, static_cast<float>(room) / static_cast<float>(needs.natural + chrome));
+    return fits >= needs.readableScale ? fits : widest;
+  };
+  // The place depends on the scale and the scale on the room the place
+  // leaves: a few rounds settle both (a smaller scale only lowers the
+  // window, which only shrinks the room).
+  float scale = widest;
+  for (int round = 0; round < 4; ++round) {
+    place(scale);
+    const float next = scaleIn();
+    if (std::fabs(next - scale) < 0.0001f) break;
+    scale = next;
+  }
+  place(scale);
+  scale = std::min(scale, scaleIn());
+  // Heights below are before the scale.
+  const int unscaledRoom =
+      std::max(chrome + 1, static_cast<int>(std::floor(static_cast<float>(room) / scale)));
+  int least = 0;
+  if (kept) {
+    least = skills ? previous.height
+                   : static_cast<int>(std::ceil(static_cast<float>(previous.height) / scale));
+  }
+  const int windowHeight =
+      std::clamp(needs.natural + chrome, std::min(least, unscaledRoom), unscaledRoom);
+  return Placement{placedTop, room, scale, windowHeight};
+}
+
+}  // namespace
+
 void NativeGameplayWindows::open(GameContext* activity, const std::string& title,
                                  const std::shared_ptr<droid::View>& content,
                                  const std::string& key) {
@@ -415,11 +544,8 @@ void NativeGameplayWindows::open(GameContext* activity, const std::string& title
   // player saw, growing only when its new content needs room: it never
   // shrinks or moves under the next click.
   // Its scale is kept as well, so that nothing in it changes size either.
-  int keptHeight = 0;
-  int keptWidth = 0;
-  int keptMaximum = 0;
-  float keptScale = 1.0f;
-  keptSize(activity, key, keptHeight, keptWidth, keptMaximum, keptScale);
+  KeptSize kept;
+  keptSize(activity, key, kept.height, kept.width, kept.maximum, kept.scale);
   activity->windows().closeDialog();
 
   auto dialog = std::make_shared<droid::Dialog>(activity, 0);
@@ -433,8 +559,6 @@ void NativeGameplayWindows::open(GameContext* activity, const std::string& title
     // The death window is closed by coming back to life alone: it offers no
     // close button, and neither Back nor a touch around it closes it.
     const bool closable = key != "death";
-    // Plain names, not a structured binding: the placement below captures
-    // them in a lambda.
     const std::pair<int, int> screen = activity->contentSize();
     const int W = screen.first;
     const int H = screen.second;
@@ -459,100 +583,20 @@ void NativeGameplayWindows::open(GameContext* activity, const std::string& title
     // column's paddings.
     const int chrome = o + column->getPaddingTop() + column->getPaddingBottom();
 
-    // The content's natural height at the window's width.
     std::shared_ptr<droid::View> inner = NativeFit::content(content);
-    int natural = 0;
-    if (inner) {
-      inner->measure(exactly(w - column->getPaddingLeft() - column->getPaddingRight()),
-                     unspecified());
-      natural = inner->getMeasuredHeight();
-    }
-
-    // Content with a scrolling part of its own (a tab strip over a panel)
-    // keeps its size on every tab: its panel scrolls.
-    const bool ownScroll =
-        inner && inner->findViewWithTag(droid::Obj(std::string(SCROLLS_TAG))) != nullptr;
-    const float smallest = ownScroll ? 0.0f : smallestText(inner.get());
-    const float readableScale =
-        smallest > 0 ? std::min(1.0f, static_cast<float>(readable(activity)) / smallest) : 0.0f;
+    const ContentNeeds needs =
+        needsOf(activity, inner, w - column->getPaddingLeft() - column->getPaddingRight());
     const float widthScale = skills ? NativeFit::ratio(activity, w, 1) : 1.0f;
 
-    // Where the window stands and how high it may be, for a window shown at
-    // a scale. A plain window's top edge is the same line for every window,
-    // below the map's fold toggle; the docked skills window stands at the
-    // edge clear of that toggle too. A window shown smaller has its close
-    // button nearer its top edge and the screen's middle (a plain window
-    // shrinks about its top centre, the docked one inside its corner).
-    int placedTop = 0;
-    int room = 0;
-    const auto place = [&](float at) {
-      const int closeOffset = nearest(static_cast<float>(c) * at);
-      int closeLeft = 0;
-      int closeRight = 0;
-      int line = 0;
-      if (skills && W >= H) {
-        closeRight = W - activity->hu(8) - nearest(static_cast<float>(skin->u(4)) * at);
-        closeLeft = closeRight - nearest(static_cast<float>(skin->u(44)) * at);
-        line = activity->hu(8);
-      } else {
-        const float half = static_cast<float>(w) * 0.5f;
-        closeRight = W / 2 + nearest((half - static_cast<float>(skin->u(4))) * at);
-        closeLeft = W / 2 + nearest((half - static_cast<float>(skin->u(4) + skin->u(44))) * at);
-        line = skills ? activity->hu(8) : topLine(activity);
-      }
-      placedTop =
-          std::max(line, clearOfMapToggle(activity, closeLeft, closeRight, line + closeOffset) -
-                             closeOffset);
-      if (skills) {
-        room = W < H ? H - placedTop - activity->hu(8) : H - 2 * placedTop;
-      } else {
-        room = H - placedTop - std::max(activity->dp(8), nearest(0.02f * static_cast<float>(H)));
-      }
-      room = std::max(room, 1);
-    };
+    // Where the window stands, how high it may be and its scale.
+    const Placement placed =
+        placeWindow(activity, skin, skills, W, H, w, c, needs, chrome, widthScale, kept);
+    const int placedTop = placed.top;
+    const int windowHeight = placed.height;
+    const int maximum = placed.room;
+    const float scale = placed.scale;
 
-    // The scale: content taller than the room is shrunk to fit it where its
-    // smallest text stays readable at that scale, else it scrolls. A
-    // window opened again under its key keeps its scale and its height,
-    // growing downwards only where the room allows.
-    const float widest = skills ? widthScale : 1.0f;
-    bool kept = false;
-    const auto scaleIn = [&] {
-      kept = keptHeight > 0 && keptWidth == w && (skills || keptMaximum == room);
-      if (kept && keptScale > 0) return std::min(keptScale, widest);
-      if (ownScroll) return widest;
-      // Shrinking is worth it only where it brings the whole content into
-      // view with its smallest text still readable; content that would
-      // scroll anyway keeps its size and scrolls.
-      const float fits =
-          std::min(widest, static_cast<float>(room) / static_cast<float>(natural + chrome));
-      return fits >= readableScale ? fits : widest;
-    };
-    // The place depends on the scale and the scale on the room the place
-    // leaves: a few rounds settle both (a smaller scale only lowers the
-    // window, which only shrinks the room).
-    float scale = widest;
-    for (int round = 0; round < 4; ++round) {
-      place(scale);
-      const float next = scaleIn();
-      if (std::fabs(next - scale) < 0.0001f) break;
-      scale = next;
-    }
-    place(scale);
-    scale = std::min(scale, scaleIn());
-    // Heights below are before the scale.
-    const int unscaledRoom =
-        std::max(chrome + 1, static_cast<int>(std::floor(static_cast<float>(room) / scale)));
-    int least = 0;
-    if (kept) {
-      least =
-          skills ? keptHeight : static_cast<int>(std::ceil(static_cast<float>(keptHeight) / scale));
-    }
-    const int windowHeight =
-        std::clamp(natural + chrome, std::min(least, unscaledRoom), unscaledRoom);
-    const int maximum = room;
-
-    frameContent(activity, skin, root, column, inner, title, ownScroll, skills, w, W, H, o,
+    frameContent(activity, skin, root, column, inner, title, needs.ownScroll, skills, w, W, H, o,
                  windowHeight, chrome);
 
     // The window's listeners are held by the dialog, which the activity

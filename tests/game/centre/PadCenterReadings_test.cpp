@@ -8,6 +8,7 @@
 
 #include "game/centre/centre_fixture.h"
 #include "game/core/main_activity_probe.h"
+#include "game/hud/native_hud_probe.h"
 
 namespace orvek {
 namespace {
@@ -181,8 +182,8 @@ TEST_F(CentreReadings, ARawNameBindingRunsOnTheTestTabAsInTheGame) {
   };
   press(false);
   int clicks = 0;
-  MainActivityProbe::hud(*activity)->bagButton->setOnClickListener(
-      [&clicks](droid::View*) { ++clicks; });
+  NativeHudProbe::bagButton(*MainActivityProbe::hud(*activity))
+      ->setOnClickListener([&clicks](droid::View*) { ++clicks; });
   press(true);
   press(false);
   EXPECT_EQ(clicks, 1) << "the game runs the raw binding";

@@ -22,6 +22,7 @@
 #include "game/core/GameFrame.h"
 #include "game/core/main_activity_probe.h"
 #include "game/hud/NativeHudTargetCard.h"
+#include "game/hud/native_hud_probe.h"
 #include "game/i18n/I18n.h"
 #include "game/input/PlayerCommands.h"
 #include "support/view_tree.h"
@@ -497,8 +498,11 @@ TEST_F(ChatPopover, AChatOpenedWithAPressTakesTheKeyboardAndNoGameKeyActsWhileIt
   activity->targetId = "p-bruna";
   MainActivityProbe::hud(*activity)->update(activity->snapshot);
   const std::function<void()> presses[] = {
-      [&] { MainActivityProbe::hud(*activity)->chatButton->performClick(); },
-      [&] { MainActivityProbe::hud(*activity)->targetCard->messageButton->performClick(); },
+      [&] { NativeHudProbe::chatButton(*MainActivityProbe::hud(*activity))->performClick(); },
+      [&] {
+        NativeHudProbe::targetCard(*MainActivityProbe::hud(*activity))
+            ->messageButton->performClick();
+      },
       [&] { activity->privateChat("bruna/p-bruna"); },
   };
   for (size_t i = 0; i < std::size(presses); ++i) {

@@ -24,6 +24,7 @@
 #include "game/core/intake_fixture.h"
 #include "game/core/main_activity_probe.h"
 #include "game/hud/NativeHud.h"
+#include "game/hud/native_hud_probe.h"
 #include "game/i18n/I18n.h"
 #include "game/support/content_store.h"
 #include "game/world/WorldView.h"
@@ -224,7 +225,8 @@ TEST_F(IntakeTest, NewChatMessagesReachTheHudBadge) {
   ASSERT_TRUE(MainActivityProbe::hud(*activity));
   deliver(state(), message("welcome"));
   EXPECT_EQ(MainActivityProbe::chatUnread(*activity)->count(), 0);
-  EXPECT_EQ(MainActivityProbe::hud(*activity)->chatBadge->getVisibility(), droid::View::GONE);
+  EXPECT_EQ(NativeHudProbe::chatBadge(*MainActivityProbe::hud(*activity))->getVisibility(),
+            droid::View::GONE);
 
   JSONObject next = state();
   droid::JSONObject fresh;
@@ -232,8 +234,9 @@ TEST_F(IntakeTest, NewChatMessagesReachTheHudBadge) {
   next.getJSONObject("social").getJSONArray("messages").put(fresh);
   deliver(next, message("plain"));
   EXPECT_EQ(MainActivityProbe::chatUnread(*activity)->count(), 1);
-  EXPECT_EQ(MainActivityProbe::hud(*activity)->chatBadge->getVisibility(), droid::View::VISIBLE);
-  EXPECT_EQ(MainActivityProbe::hud(*activity)->chatBadge->text.toString(), "1");
+  EXPECT_EQ(NativeHudProbe::chatBadge(*MainActivityProbe::hud(*activity))->getVisibility(),
+            droid::View::VISIBLE);
+  EXPECT_EQ(NativeHudProbe::chatBadge(*MainActivityProbe::hud(*activity))->text.toString(), "1");
 }
 
 TEST_F(IntakeTest, ARepliedErrorRunsOnlyItsErrorCallback) {
@@ -415,7 +418,9 @@ TEST_F(IntakeTest, InteractionsGoToTheShopsWhenAnsweredOrServed) {
 
 TEST_F(IntakeTest, TheHudRefreshesAtMostEvery100Milliseconds) {
   MainActivityProbe::buildHud(*activity, 1280, 720);
-  const auto hp = [this] { return MainActivityProbe::hud(*activity)->hpText->text.toString(); };
+  const auto hp = [this] {
+    return NativeHudProbe::hpText(*MainActivityProbe::hud(*activity))->text.toString();
+  };
   const auto withHp = [](int value) {
     JSONObject s = state();
     s.getJSONObject("player").put("hp", value);
@@ -486,7 +491,8 @@ TEST_F(IntakeTest, TheStatesAHandOutIsDoneWithEndOffTheUiThread) {
   EXPECT_NE(ended(0), std::this_thread::get_id());
   EXPECT_EQ(ended(1), std::thread::id());
   EXPECT_EQ(ended(2), std::thread::id());
-  EXPECT_EQ(MainActivityProbe::hud(*activity)->hpText->text.toString(), "50 / 120");
+  EXPECT_EQ(NativeHudProbe::hpText(*MainActivityProbe::hud(*activity))->text.toString(),
+            "50 / 120");
   EXPECT_EQ(Json::array(activity->snapshot, "entities").optJSONObject(0).optInt("hp", 0), 50);
 
   // The states keep coming and the HUD follows them.
@@ -495,7 +501,8 @@ TEST_F(IntakeTest, TheStatesAHandOutIsDoneWithEndOffTheUiThread) {
   MainActivityProbe::releases(*activity).drain();
   EXPECT_NE(ended(1), std::thread::id());
   EXPECT_NE(ended(1), std::this_thread::get_id());
-  EXPECT_EQ(MainActivityProbe::hud(*activity)->hpText->text.toString(), "40 / 120");
+  EXPECT_EQ(NativeHudProbe::hpText(*MainActivityProbe::hud(*activity))->text.toString(),
+            "40 / 120");
 
   // A state between two HUD refreshes is not indexed: the hand-out after it
   // holds its last handle, and lets go of it off this thread too.

@@ -17,6 +17,7 @@
 #include "game/core/intake_fixture.h"
 #include "game/core/main_activity_probe.h"
 #include "game/hud/NativeHud.h"
+#include "game/hud/native_hud_probe.h"
 #include "game/social/BroadcastBanner.h"
 #include "game/social/HudNotice.h"
 #include "game/ui/Immersive.h"
@@ -425,11 +426,13 @@ TEST_F(NoticesInWorldTest, AnInvitationIsToldOnceWhenItArrives) {
   EXPECT_EQ(invited("[" + bia + "]", false), "");
   EXPECT_EQ(invited("[" + bia + "," + caio + "]", false),
             activity->t("main.party.invited_notice", "Caio"));
-  EXPECT_EQ(MainActivityProbe::hud(*activity)->partyMark->text.toString(), "2");
+  EXPECT_EQ(NativeHudProbe::partyMark(*MainActivityProbe::hud(*activity))->text.toString(), "2");
   EXPECT_EQ(invited("[]", false), "");
-  EXPECT_EQ(MainActivityProbe::hud(*activity)->partyMark->getVisibility(), droid::View::GONE);
+  EXPECT_EQ(NativeHudProbe::partyMark(*MainActivityProbe::hud(*activity))->getVisibility(),
+            droid::View::GONE);
   EXPECT_EQ(invited("[" + caio + "]", true), "");
-  EXPECT_EQ(MainActivityProbe::hud(*activity)->partyMark->getVisibility(), droid::View::VISIBLE);
+  EXPECT_EQ(NativeHudProbe::partyMark(*MainActivityProbe::hud(*activity))->getVisibility(),
+            droid::View::VISIBLE);
 }
 
 // A letter that waits or arrives marks the mail until it is read: the count
@@ -464,15 +467,15 @@ TEST_F(NoticesInWorldTest, UnreadLettersMarkTheMailUntilRead) {
   };
   const auto placed = [&] {
     auto p = std::dynamic_pointer_cast<droid::FrameLayout::LayoutParams>(
-        hud.mailMark->getLayoutParams());
+        NativeHudProbe::mailMark(hud)->getLayoutParams());
     return std::pair<int, int>{p->leftMargin, p->topMargin};
   };
   droid::JSONObject welcome;
   welcome.put("welcome", true);
   deliver(withEvents("[]"), welcome);
-  ASSERT_TRUE(hud.mailMark);
-  ASSERT_TRUE(hud.shortcutsHidden);
-  EXPECT_EQ(hud.mailMark->getVisibility(), droid::View::GONE);
+  ASSERT_TRUE(NativeHudProbe::mailMark(hud));
+  ASSERT_TRUE(NativeHudProbe::shortcutsHidden(hud));
+  EXPECT_EQ(NativeHudProbe::mailMark(hud)->getVisibility(), droid::View::GONE);
 
   const struct {
     droid::JSONObject event;
@@ -489,11 +492,12 @@ TEST_F(NoticesInWorldTest, UnreadLettersMarkTheMailUntilRead) {
   for (const auto& step : steps) {
     SCOPED_TRACE(step.event.toString());
     told(step.event);
-    EXPECT_EQ(hud.mailMark->getVisibility(), droid::View::VISIBLE);
-    EXPECT_EQ(hud.mailMark->text.toString(), step.mark);
-    EXPECT_EQ(placed(), spot(hud.shortcutsToggle, true));
+    EXPECT_EQ(NativeHudProbe::mailMark(hud)->getVisibility(), droid::View::VISIBLE);
+    EXPECT_EQ(NativeHudProbe::mailMark(hud)->text.toString(), step.mark);
+    EXPECT_EQ(placed(), spot(NativeHudProbe::shortcutsToggle(hud), true));
   }
-  EXPECT_EQ(hud.mailMark->contentDescription, activity->t("hud.mail_unread", "12"));
+  EXPECT_EQ(NativeHudProbe::mailMark(hud)->contentDescription,
+            activity->t("hud.mail_unread", "12"));
   // A letter without a subject reads as one, with nothing after a colon.
   activity->clearFeedback();
   told(keyed("main.event.mail_new_untitled", R"(["Bia"])"));
@@ -506,16 +510,16 @@ TEST_F(NoticesInWorldTest, UnreadLettersMarkTheMailUntilRead) {
   droid::JSONObject message;
   message.put("feature", droid::Obj(mail));
   deliver(withEvents("[]"), message);
-  EXPECT_EQ(hud.mailMark->text.toString(), "1");
-  hud.shortcutsToggle->performClick();
-  ASSERT_FALSE(hud.shortcutsHidden);
-  EXPECT_EQ(placed(), spot(hud.mailButton, false));
-  hud.shortcutsToggle->performClick();
+  EXPECT_EQ(NativeHudProbe::mailMark(hud)->text.toString(), "1");
+  NativeHudProbe::shortcutsToggle(hud)->performClick();
+  ASSERT_FALSE(NativeHudProbe::shortcutsHidden(hud));
+  EXPECT_EQ(placed(), spot(NativeHudProbe::mailButton(hud), false));
+  NativeHudProbe::shortcutsToggle(hud)->performClick();
   activity->closeDialog();
 
   // A new connection knows none until the world tells again.
   deliver(withEvents("[]"), welcome);
-  EXPECT_EQ(hud.mailMark->getVisibility(), droid::View::GONE);
+  EXPECT_EQ(NativeHudProbe::mailMark(hud)->getVisibility(), droid::View::GONE);
 }
 
 TEST_F(NoticesInWorldTest, ARefusalShowsAsOneWhateverItsFlagSays) {

@@ -22,6 +22,7 @@
 #include "game/core/main_activity_probe.h"
 #include "game/diag/FailureLog.h"
 #include "game/hud/hud_fixture.h"
+#include "game/hud/native_hud_probe.h"
 #include "game/input/local_world_session.h"
 #include "game/support/notices.h"
 #include "support/window_golden.h"
@@ -242,7 +243,7 @@ TEST_F(TutorialTest, TheStepsTakeTheirCommands) {
   find("tutorial.arrow")->performClick();
   EXPECT_EQ(tutorial().step, 4);
   // The bag opens nothing the first time and shows step 5.
-  hud().bagButton->performClick();
+  NativeHudProbe::bagButton(hud())->performClick();
   advance(0);
   EXPECT_EQ(activity->windows().windowKey, "");
   ASSERT_EQ(tutorial().step, 5);
@@ -399,8 +400,8 @@ TEST_F(TutorialTest, ArrowAndCardBesideTheControl) {
 TEST_F(TutorialTest, AMissingControlCentresTheCard) {
   enter();
   tutorial().connected(true);
-  const std::shared_ptr<droid::View> bag = hud().bagButton;
-  hud().bagButton.reset();
+  const std::shared_ptr<droid::View> bag = NativeHudProbe::bagButton(hud());
+  NativeHudProbe::bagButton(hud()).reset();
   tutorial().step = 4;
   tutorial().sync(true);
   const droid::View* card = find("tutorial.card");
@@ -408,7 +409,7 @@ TEST_F(TutorialTest, AMissingControlCentresTheCard) {
   EXPECT_EQ(params(*card).leftMargin, hud().px(hud().geometry.width / 2 - 158));
   EXPECT_EQ(find("tutorial.arrow"), nullptr);
   EXPECT_EQ(find("tutorial.frame"), nullptr);
-  hud().bagButton = bag;
+  NativeHudProbe::bagButton(hud()) = bag;
 }
 
 TEST_F(TutorialTest, LeavingAtStepThreeStartsAgainAtOne) {

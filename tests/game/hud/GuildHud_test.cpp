@@ -28,6 +28,7 @@
 #include "game/hud/NativeHudTargetCard.h"
 #include "game/hud/NativeMinimap.h"
 #include "game/hud/hud_fixture.h"
+#include "game/hud/native_hud_probe.h"
 #include "game/support/hostile.h"
 
 namespace orvek {
@@ -94,13 +95,13 @@ TEST_F(GuildHudTest, ALongTextKeepsToItsLine) {
 
 TEST_F(GuildHudTest, RecordsRedrawOnlyWhenTheyChangeAndFreshChangesReset) {
   auto hud = shown();
-  GuildHud& g = *hud->guildHud;
+  GuildHud& g = *NativeHudProbe::guildHud(*hud);
   EXPECT_EQ(g.getVisibility(), droid::View::GONE);
   const droid::JSONObject record = war();
   g.accept(player(record));
   EXPECT_EQ(g.getVisibility(), droid::View::VISIBLE);
-  EXPECT_EQ(hud->minimap->getVisibility(), droid::View::GONE);
-  EXPECT_EQ(hud->mapToggle->getVisibility(), droid::View::GONE);
+  EXPECT_EQ(NativeHudProbe::minimap(*hud)->getVisibility(), droid::View::GONE);
+  EXPECT_EQ(NativeHudProbe::mapToggle(*hud)->getVisibility(), droid::View::GONE);
   EXPECT_NE(g.strip, nullptr);
   EXPECT_EQ(g.artDecodes, 1);
   const int redraws = g.redraws;
@@ -136,15 +137,15 @@ TEST_F(GuildHudTest, RecordsRedrawOnlyWhenTheyChangeAndFreshChangesReset) {
   // The war ends: everything comes back.
   g.accept(player(droid::JSONObject(nullptr)));
   EXPECT_EQ(g.getVisibility(), droid::View::GONE);
-  EXPECT_EQ(hud->minimap->getVisibility(), droid::View::VISIBLE);
-  EXPECT_EQ(hud->mapToggle->getVisibility(), droid::View::VISIBLE);
+  EXPECT_EQ(NativeHudProbe::minimap(*hud)->getVisibility(), droid::View::VISIBLE);
+  EXPECT_EQ(NativeHudProbe::mapToggle(*hud)->getVisibility(), droid::View::VISIBLE);
   EXPECT_EQ(g.strip, nullptr);
   EXPECT_FALSE(g.war);
 }
 
 TEST_F(GuildHudTest, TheCaveFade) {
   auto hud = shown();
-  GuildHud& g = *hud->guildHud;
+  GuildHud& g = *NativeHudProbe::guildHud(*hud);
   g.accept(player(war(R"({"side": -1, "inCave": false})")));
 
   // The cave flips while the screen is black: it clears.
@@ -176,14 +177,14 @@ TEST_F(GuildHudTest, TheCaveFade) {
   // A fade step queued for an overlay that is gone runs nothing.
   g.beginFade(GuildHud::Fade::Out);
   host_->removeView(hud.get());
-  EXPECT_EQ(hud->guildHud->fade, GuildHud::Fade::None);
+  EXPECT_EQ(NativeHudProbe::guildHud(*hud)->fade, GuildHud::Fade::None);
   hud.reset();
   advance(500);
 }
 
 TEST_F(GuildHudTest, TheRankBadgeShowsRanksOneToFifteen) {
   auto hud = build("{}");
-  GuildHud& g = *hud->guildHud;
+  GuildHud& g = *NativeHudProbe::guildHud(*hud);
   auto ranked = [](long long rank) { return Json::obj("warStyle", Json::obj("rank", rank)); };
   g.accept(ranked(3));
   ASSERT_EQ(g.rankBadge->getVisibility(), droid::View::VISIBLE);
@@ -212,7 +213,7 @@ TEST_F(GuildHudTest, TheRankBadgeShowsRanksOneToFifteen) {
 // of no size and a short "teams" list; nothing fails.
 TEST_F(GuildHudTest, OddRecordsDrawNeutralAndLogOnce) {
   auto hud = build("{}");
-  GuildHud& g = *hud->guildHud;
+  GuildHud& g = *NativeHudProbe::guildHud(*hud);
   g.accept(player(war(R"({"phase": "overtime", "teams": [], "side": 1, "left": -5, "bossIn": -3,
       "boss": {"x": 1, "y": 1, "hp": 5, "maxHp": 0},
       "structures": [{"kind": "castle", "side": 5, "x": 2, "y": 2}],
@@ -250,7 +251,7 @@ TEST_F(GuildHudTest, OddRecordsDrawNeutralAndLogOnce) {
 
 TEST_F(GuildHudTest, TheBigMapAndTheOutlinesAreDrawnOnceWhileTheyStayTheSame) {
   auto hud = build("{}");
-  GuildHud& g = *hud->guildHud;
+  GuildHud& g = *NativeHudProbe::guildHud(*hud);
   g.accept(player(war(R"({"players": [{"side": 0, "x": 3, "y": 4}, {"side": 1, "x": 9, "y": 2}],
       "pings": [{"x": 5, "y": 5, "kind": 1}]})")));
   ASSERT_NE(g.mapArt, nullptr);
@@ -291,24 +292,29 @@ TEST_F(GuildHudTest, TimesAndPanelOffsets) {
        {std::tuple{720, 1280, 46.0f, 126.0f, 245.0f},
         std::tuple{1280, 720, 51.0f, 131.0f, 250.0f}}) {
     auto hud = build("{}", w, h);
-    GuildHud& g = *hud->guildHud;
+    GuildHud& g = *NativeHudProbe::guildHud(*hud);
     g.setPanels(true, true);
-    EXPECT_EQ(hud->targetCard->getTranslationY(), 0.0f) << "no war, no offset";
+    EXPECT_EQ(NativeHudProbe::targetCard(*hud)->getTranslationY(), 0.0f) << "no war, no offset";
     g.accept(player(war()));
     g.setPanels(false, true);
     EXPECT_FALSE(g.treasuryOpen);
-    EXPECT_EQ(hud->targetCard->getTranslationY(), static_cast<float>(hud->px(closed)));
+    EXPECT_EQ(NativeHudProbe::targetCard(*hud)->getTranslationY(),
+              static_cast<float>(hud->px(closed)));
     // The open panels hold the card and the bar where they stand.
     g.setPanels(true, false);
-    EXPECT_EQ(hud->bossBar->getTranslationY(), static_cast<float>(hud->px(closed)));
-    EXPECT_TRUE(hud->targetHeld);
+    EXPECT_EQ(NativeHudProbe::bossBar(*hud)->getTranslationY(),
+              static_cast<float>(hud->px(closed)));
+    EXPECT_TRUE(NativeHudProbe::targetHeld(*hud));
     if (w < h) {
-      EXPECT_EQ(hud->partyList->getTranslationY(), static_cast<float>(hud->px(panels)));
+      EXPECT_EQ(NativeHudProbe::partyList(*hud)->getTranslationY(),
+                static_cast<float>(hud->px(panels)));
     }
     g.setPanels(true, true);
-    EXPECT_EQ(hud->targetCard->getTranslationY(), static_cast<float>(hud->px(closed)));
+    EXPECT_EQ(NativeHudProbe::targetCard(*hud)->getTranslationY(),
+              static_cast<float>(hud->px(closed)));
     if (w < h) {
-      EXPECT_EQ(hud->partyList->getTranslationY(), static_cast<float>(hud->px(treasury)));
+      EXPECT_EQ(NativeHudProbe::partyList(*hud)->getTranslationY(),
+                static_cast<float>(hud->px(treasury)));
     }
   }
 }
@@ -322,17 +328,17 @@ TEST_F(GuildHudTest, TheBattleListAndTheBossBarKeepClearOfThePanels) {
   for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{720, 1280}}) {
     SCOPED_TRACE(w);
     auto hud = shown(w, h);
-    GuildHud& g = *hud->guildHud;
+    GuildHud& g = *NativeHudProbe::guildHud(*hud);
     NativeBattleList& list = *hud->battleList;
     list.collapsed = false;
     list.widthChoice = 2;
     list.styles();
     list.xFraction = 0.5f;  // across the middle, under the panel column
-    list.position(hud->partyList.get());
+    list.position(NativeHudProbe::partyList(*hud).get());
     frame();
     const int before = list.getTop();
     g.accept(player(war()));
-    hud->bossBar->setVisibility(droid::View::VISIBLE);
+    NativeHudProbe::bossBar(*hud)->setVisibility(droid::View::VISIBLE);
     for (const auto& [panels, treasury] :
          {std::pair{false, false}, std::pair{true, false}, std::pair{true, true}}) {
       g.setPanels(panels, treasury);
@@ -341,12 +347,12 @@ TEST_F(GuildHudTest, TheBattleListAndTheBossBarKeepClearOfThePanels) {
       EXPECT_GE(list.getTop(), hud->px(column.bottom)) << panels << treasury;
       frame();
       int bar[2] = {0, 0}, top[2] = {0, 0};
-      hud->bossBar->getLocationOnScreen(bar);
+      NativeHudProbe::bossBar(*hud)->getLocationOnScreen(bar);
       hud->getLocationOnScreen(top);
       if (panels) {
-        EXPECT_FALSE(hud->bossBar->isShown()) << treasury;
+        EXPECT_FALSE(NativeHudProbe::bossBar(*hud)->isShown()) << treasury;
       } else {
-        EXPECT_TRUE(hud->bossBar->isShown());
+        EXPECT_TRUE(NativeHudProbe::bossBar(*hud)->isShown());
         EXPECT_GE(bar[1] - top[1], hud->px(column.bottom));
       }
       EXPECT_EQ(bar[1] - top[1], hud->px(hud->geometry.target.y + (w < h ? 46 : 51)))
@@ -363,11 +369,11 @@ TEST_F(GuildHudTest, TheBattleListAndTheBossBarKeepClearOfThePanels) {
       EXPECT_FALSE(g.touch(x, y, false)) << "the overlay keeps the fold button's press";
       EXPECT_FALSE(g.touch(x, y, true));
     }
-    hud->bossBar->setVisibility(droid::View::GONE);
+    NativeHudProbe::bossBar(*hud)->setVisibility(droid::View::GONE);
     g.accept(player(droid::JSONObject(nullptr)));
     frame();
     EXPECT_EQ(list.getTop(), before);
-    EXPECT_FALSE(hud->targetHeld) << "back in sight once the war is over";
+    EXPECT_FALSE(NativeHudProbe::targetHeld(*hud)) << "back in sight once the war is over";
   }
 }
 
@@ -400,21 +406,21 @@ TEST_F(GuildHudTest, TheHudCoversTheWorldsLabelsUnderWhatItShows) {
   EXPECT_FALSE(covered(barX, g.target.y + 17));
   // The boss bar: between its title (17 units) and its track, and the
   // track; below the track only while the target's line shows there.
-  hud->bossBar->setVisibility(droid::View::VISIBLE);
-  hud->bossBar->infoLabel->setVisibility(droid::View::GONE);
+  NativeHudProbe::bossBar(*hud)->setVisibility(droid::View::VISIBLE);
+  NativeHudProbe::bossBar(*hud)->infoLabel->setVisibility(droid::View::GONE);
   frame();
   EXPECT_TRUE(covered(barX, g.target.y + 17));
   EXPECT_TRUE(covered(barX, g.target.y + 40));
-  const float under = g.target.y + 16 + 66 * hud->bossBar->barWidth / 400 + 4;
+  const float under = g.target.y + 16 + 66 * NativeHudProbe::bossBar(*hud)->barWidth / 400 + 4;
   ASSERT_LT(under, g.target.y + g.target.height) << "inside the bar's box";
   EXPECT_FALSE(covered(barX, under));
-  hud->bossBar->infoLabel->setVisibility(droid::View::VISIBLE);
+  NativeHudProbe::bossBar(*hud)->infoLabel->setVisibility(droid::View::VISIBLE);
   frame();
   EXPECT_TRUE(covered(barX, under));
-  hud->bossBar->setVisibility(droid::View::GONE);
+  NativeHudProbe::bossBar(*hud)->setVisibility(droid::View::GONE);
   frame();
   // The war's score panel, and its rows once open.
-  GuildHud& war = *hud->guildHud;
+  GuildHud& war = *NativeHudProbe::guildHud(*hud);
   war.accept(player(GuildHudTest::war()));
   frame();
   const float CX = war.panelX + war.panelWidth / 2;
@@ -427,7 +433,7 @@ TEST_F(GuildHudTest, TheHudCoversTheWorldsLabelsUnderWhatItShows) {
 
 TEST_F(GuildHudTest, TouchesOfAParticipant) {
   auto hud = build("{}");
-  GuildHud& g = *hud->guildHud;
+  GuildHud& g = *NativeHudProbe::guildHud(*hud);
   g.accept(player(war(R"({"x": 100, "y": 200})")));
   const float X = g.panelX, Y = g.panelY, W = g.panelWidth, CX = X + W / 2;
 
@@ -491,7 +497,7 @@ TEST_F(GuildHudTest, TouchesOfAParticipant) {
 
 TEST_F(GuildHudTest, HostileAreaNumbersProjectAndPingWithinTheirRange) {
   auto hud = build("{}");
-  GuildHud& g = *hud->guildHud;
+  GuildHud& g = *NativeHudProbe::guildHud(*hud);
   droid::Canvas canvas(droid::Bitmap::createBitmap(1280, 720, droid::Bitmap::ARGB_8888));
   for (const test::HostileValue& hostile : test::hostileNumbers()) {
     for (const char* key : {"x", "y", "width", "height", "player"}) {
@@ -530,7 +536,7 @@ TEST_F(GuildHudTest, HostileAreaNumbersProjectAndPingWithinTheirRange) {
 
 TEST_F(GuildHudTest, TouchesOfASpectator) {
   auto hud = build("{}");
-  GuildHud& g = *hud->guildHud;
+  GuildHud& g = *NativeHudProbe::guildHud(*hud);
   g.accept(player(war(R"({"side": -1})")));
   g.bigMap = true;
   droid::Canvas canvas(droid::Bitmap::createBitmap(1280, 720, droid::Bitmap::ARGB_8888));

@@ -14,6 +14,7 @@
 #include "droid/view/view_misc.h"
 #include "game/hud/NativeHud.h"
 #include "game/hud/hud_fixture.h"
+#include "game/hud/native_hud_probe.h"
 
 namespace orvek {
 namespace {
@@ -36,8 +37,8 @@ class HudPressTest : public test::HudFixture {
     host->addView(under, MATCH, MATCH);
     host->addView(hud, MATCH, MATCH);
     // The shortcut row open.
-    hud->shortcutsToggle->performClick();
-    ASSERT_FALSE(hud->shortcutsHidden);
+    NativeHudProbe::shortcutsToggle(*hud)->performClick();
+    ASSERT_FALSE(NativeHudProbe::shortcutsHidden(*hud));
     frame();
   }
   // A press at (x, y) of the window, taken back at once so that no click runs.
@@ -71,8 +72,8 @@ TEST_F(HudPressTest, APressOnAnyHudViewNeverReachesTheViewUnderIt) {
   ASSERT_GT(views.size(), 20u);
   // The "soon" marker of the shortcut row, the profile's labels and the
   // meters are among them: none of these listens for clicks.
-  for (droid::View* view : {static_cast<droid::View*>(hud->mountSoon.get()),
-                            static_cast<droid::View*>(hud->nameLabel.get())}) {
+  for (droid::View* view : {static_cast<droid::View*>(NativeHudProbe::mountSoon(*hud).get()),
+                            static_cast<droid::View*>(NativeHudProbe::nameLabel(*hud).get())}) {
     EXPECT_NE(std::find(views.begin(), views.end(), view), views.end());
   }
   for (droid::View* view : views) {

@@ -15,6 +15,7 @@
 #include "droid/view/text_view.h"
 #include "game/hud/NativeMinimap.h"
 #include "game/hud/hud_fixture.h"
+#include "game/hud/native_hud_probe.h"
 #include "game/pad/PadGlyph.h"
 
 namespace orvek {
@@ -25,32 +26,33 @@ int roundPx(float v) { return static_cast<int>(std::floor(v + 0.5f)); }
 class HudBadges : public test::HudFixture {
  protected:
   std::shared_ptr<droid::TextView> badge(NativeHud& hud, const std::string& control) {
-    const auto found = hud.keyBadgeViews.find(control);
-    return found == hud.keyBadgeViews.end() ? nullptr : found->second;
+    const auto found = NativeHudProbe::keyBadgeViews(hud).find(control);
+    return found == NativeHudProbe::keyBadgeViews(hud).end() ? nullptr : found->second;
   }
   const std::map<std::string, std::string>& labels() {
-    return NativeHud::keyBadges[activity.get()];
+    return NativeHudProbe::keyBadges()[activity.get()];
   }
 };
 
 TEST_F(HudBadges, ControlNamesGiveTheirViews) {
   auto hud = build("{}");
-  EXPECT_EQ(hud->keybindControl("slot7").get(), hud->slots[6]->frame.get());
-  EXPECT_EQ(hud->keybindControl("slot1").get(), hud->slots[0]->frame.get());
+  EXPECT_EQ(hud->keybindControl("slot7").get(), NativeHudProbe::slots(*hud)[6]->frame.get());
+  EXPECT_EQ(hud->keybindControl("slot1").get(), NativeHudProbe::slots(*hud)[0]->frame.get());
   for (const char* none : {"slot0", "slot8", "slotx", "slot", "slot.1", "ranking", "spell6"}) {
     EXPECT_EQ(hud->keybindControl(none).get(), nullptr) << none;
   }
-  EXPECT_EQ(hud->keybindControl("spell3").get(), hud->spells[2]->frame.get());
-  EXPECT_EQ(hud->keybindControl("heal").get(), hud->supports[0].get());
-  EXPECT_EQ(hud->keybindControl("target").get(), hud->attackButton.get());
-  EXPECT_EQ(hud->keybindControl("zoomOut").get(), hud->minimap->zoomOutButton.get());
+  EXPECT_EQ(hud->keybindControl("spell3").get(), NativeHudProbe::spells(*hud)[2]->frame.get());
+  EXPECT_EQ(hud->keybindControl("heal").get(), NativeHudProbe::supports(*hud)[0].get());
+  EXPECT_EQ(hud->keybindControl("target").get(), NativeHudProbe::attackButton(*hud).get());
+  EXPECT_EQ(hud->keybindControl("zoomOut").get(),
+            NativeHudProbe::minimap(*hud)->zoomOutButton.get());
   // The controller also reaches the floating hotkeys and three more controls.
-  EXPECT_EQ(hud->padControl("slot.8").get(), hud->slots[7]->frame.get());
-  EXPECT_EQ(hud->padControl("slot.11").get(), hud->slots[10]->frame.get());
+  EXPECT_EQ(hud->padControl("slot.8").get(), NativeHudProbe::slots(*hud)[7]->frame.get());
+  EXPECT_EQ(hud->padControl("slot.11").get(), NativeHudProbe::slots(*hud)[10]->frame.get());
   EXPECT_EQ(hud->padControl("slot.12").get(), nullptr);
   EXPECT_EQ(hud->padControl("slot.0").get(), nullptr);
-  EXPECT_EQ(hud->padControl("chat").get(), hud->chatButton.get());
-  EXPECT_EQ(hud->padControl("menu").get(), hud->menuButton.get());
+  EXPECT_EQ(hud->padControl("chat").get(), NativeHudProbe::chatButton(*hud).get());
+  EXPECT_EQ(hud->padControl("menu").get(), NativeHudProbe::menuButton(*hud).get());
 }
 
 TEST_F(HudBadges, KeyBadgesAtBothDensities) {
@@ -72,7 +74,7 @@ TEST_F(HudBadges, KeyBadgesAtBothDensities) {
     EXPECT_EQ(one->text.toString(), "1");
     EXPECT_EQ(one->getVisibility(), droid::View::VISIBLE);
     const auto& spot = params(*one);
-    const auto& spell = params(*hud->spells[0]->frame);
+    const auto& spell = params(*NativeHudProbe::spells(*hud)[0]->frame);
     // At density 1 the badge grows by a tenth, so that its text is 11 px.
     const float b = std::max(density, 1.1f);
     EXPECT_EQ(one->effectiveTextSize(), 10 * b);
@@ -91,14 +93,14 @@ TEST_F(HudBadges, KeyBadgesAtBothDensities) {
 
     // A hotbar slot's badge sits by the slot inside the hotbar frame.
     hud->setKeyBadge("slot2", "2");
-    const auto& bar = params(*hud->hotbarFrame);
-    const auto& second = params(*hud->slots[1]->frame);
+    const auto& bar = params(*NativeHudProbe::hotbarFrame(*hud));
+    const auto& second = params(*NativeHudProbe::slots(*hud)[1]->frame);
     EXPECT_EQ(params(*badge(*hud, "slot2")).leftMargin, bar.leftMargin + second.leftMargin - m);
 
     // The profile sits too near the left edge for a badge at density 2: it
     // goes beyond the profile's right edge.
     hud->setKeyBadge("profile", "P");
-    const auto& profile = params(*hud->profileFrame);
+    const auto& profile = params(*NativeHudProbe::profileFrame(*hud));
     const auto& p = params(*badge(*hud, "profile"));
     if (profile.leftMargin >= p.width + m) {
       EXPECT_EQ(p.leftMargin, profile.leftMargin - p.width - m);
@@ -109,7 +111,7 @@ TEST_F(HudBadges, KeyBadgesAtBothDensities) {
 
     // The attack badge hangs under the attack button.
     hud->setKeyBadge("target", "T");
-    const auto& attack = params(*hud->attackButton);
+    const auto& attack = params(*NativeHudProbe::attackButton(*hud));
     const auto& t = params(*badge(*hud, "target"));
     EXPECT_EQ(t.topMargin, attack.topMargin + attack.height + roundPx(8 * density) - t.height);
     EXPECT_EQ(t.leftMargin, attack.leftMargin + attack.width / 2 - t.width / 2);
@@ -119,9 +121,9 @@ TEST_F(HudBadges, KeyBadgesAtBothDensities) {
     auto mail = badge(*hud, "mail");
     ASSERT_NE(mail, nullptr);
     EXPECT_EQ(mail->getVisibility(), droid::View::GONE);
-    hud->shortcutsToggle->performClick();
+    NativeHudProbe::shortcutsToggle(*hud)->performClick();
     EXPECT_EQ(mail->getVisibility(), droid::View::VISIBLE);
-    hud->shortcutsToggle->performClick();
+    NativeHudProbe::shortcutsToggle(*hud)->performClick();
     EXPECT_EQ(mail->getVisibility(), droid::View::GONE);
 
     // The labels outlive the HUD: a new one shows them again.
@@ -135,10 +137,10 @@ TEST_F(HudBadges, KeyBadgesAtBothDensities) {
 TEST_F(HudBadges, AnActivityThatGoesTakesItsLabels) {
   auto hud = build("{}");
   hud->setKeyBadge("menu", "Esc");
-  ASSERT_EQ(NativeHud::keyBadges.count(activity.get()), 1u);
+  ASSERT_EQ(NativeHudProbe::keyBadges().count(activity.get()), 1u);
   activity->performPause();
   activity->performDestroy();
-  EXPECT_EQ(NativeHud::keyBadges.count(activity.get()), 0u);
+  EXPECT_EQ(NativeHudProbe::keyBadges().count(activity.get()), 0u);
 }
 
 TEST_F(HudBadges, ControllerBadgesReplaceTheKeyBadges) {
@@ -155,8 +157,9 @@ TEST_F(HudBadges, ControllerBadgesReplaceTheKeyBadges) {
   // gets a controller badge, an empty glyph list too.
   ASSERT_NE(badge(*hud, "inventory"), nullptr);
   EXPECT_EQ(badge(*hud, "inventory")->getVisibility(), droid::View::GONE);
-  EXPECT_EQ(hud->padBadgeViews.size(), 3u) << "none for a control without a view";
-  const std::shared_ptr<NativeHud::PadBadge> bag = hud->padBadgeViews.at("inventory");
+  EXPECT_EQ(NativeHudProbe::padBadgeViews(*hud).size(), 3u) << "none for a control without a view";
+  const std::shared_ptr<NativeHudProbe::PadBadge> bag =
+      NativeHudProbe::padBadgeViews(*hud).at("inventory");
   EXPECT_EQ(bag->getTag().toString(), "hud.padbadge.inventory");
   EXPECT_EQ(bag->tokens, south);
   EXPECT_EQ(bag->getVisibility(), droid::View::VISIBLE);
@@ -167,7 +170,7 @@ TEST_F(HudBadges, ControllerBadgesReplaceTheKeyBadges) {
   EXPECT_EQ(params(*bag).width,
             std::max(roundPx(PadGlyph::measure(south, paint) + 20), roundPx(32)));
   EXPECT_EQ(params(*bag).height, 34);
-  EXPECT_EQ(params(*hud->padBadgeViews.at("chat")).width, 32);
+  EXPECT_EQ(params(*NativeHudProbe::padBadgeViews(*hud).at("chat")).width, 32);
   // Drawn: the plate's fill and border, the glyph in its own colour.
   {
     const int w = params(*bag).width, h = params(*bag).height;
@@ -188,24 +191,25 @@ TEST_F(HudBadges, ControllerBadgesReplaceTheKeyBadges) {
     EXPECT_GT(glyph, 0);
   }
   // A floating hotkey carries its badge at its own top-left corner.
-  const std::shared_ptr<NativeHud::PadBadge> floating = hud->padBadgeViews.at("slot.8");
-  EXPECT_EQ(floating->getParent(), hud->slots[7]->frame->getParent());
+  const std::shared_ptr<NativeHudProbe::PadBadge> floating =
+      NativeHudProbe::padBadgeViews(*hud).at("slot.8");
+  EXPECT_EQ(floating->getParent(), NativeHudProbe::slots(*hud)[7]->frame->getParent());
   EXPECT_EQ(params(*floating).leftMargin, 0);
   EXPECT_EQ(params(*floating).topMargin, 0);
 
   // The same map again reuses the views; a placement keeps them.
-  hud->setPadBadges(hud->padBadgeTokens, true);
-  hud->placeKeyBadges();
-  EXPECT_EQ(hud->padBadgeViews.at("inventory"), bag);
+  hud->setPadBadges(NativeHudProbe::padBadgeTokens(*hud), true);
+  NativeHudProbe::placeKeyBadges(*hud);
+  EXPECT_EQ(NativeHudProbe::padBadgeViews(*hud).at("inventory"), bag);
 
   // The controller goes: its badges go, the keyboard's show again.
   hud->setPadBadges({}, false);
-  EXPECT_TRUE(hud->padBadgeViews.empty());
+  EXPECT_TRUE(NativeHudProbe::padBadgeViews(*hud).empty());
   EXPECT_EQ(bag->getParent(), nullptr);
   EXPECT_EQ(badge(*hud, "inventory")->getVisibility(), droid::View::VISIBLE);
   // Known but not present: the badges exist, hidden.
   hud->setPadBadges({{"menu", south}}, false);
-  EXPECT_EQ(hud->padBadgeViews.at("menu")->getVisibility(), droid::View::GONE);
+  EXPECT_EQ(NativeHudProbe::padBadgeViews(*hud).at("menu")->getVisibility(), droid::View::GONE);
 }
 
 }  // namespace

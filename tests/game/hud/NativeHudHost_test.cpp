@@ -34,6 +34,7 @@
 #include "game/hud/NativeBattleList.h"
 #include "game/hud/NativeHud.h"
 #include "game/hud/NativeMinimap.h"
+#include "game/hud/native_hud_probe.h"
 #include "game/i18n/I18n.h"
 #include "game/net/GameSocket.h"
 #include "game/support/content_store.h"
@@ -91,7 +92,7 @@ class HudHostTest : public test::ActivityTest {
 TEST_F(HudHostTest, TimersFollowAttachAndDetach) {
   auto frame = showHost();
   auto hud = std::make_shared<NativeHud>(activity.get(), 1280, 720);
-  EXPECT_EQ(hud->fpsPill->text.toString(), "");
+  EXPECT_EQ(NativeHudProbe::fpsPill(*hud)->text.toString(), "");
   std::atomic<bool> paused{false};
   std::atomic<unsigned long long> frames{0};
   int view = 0;
@@ -100,20 +101,20 @@ TEST_F(HudHostTest, TimersFollowAttachAndDetach) {
   frame->addView(hud, MATCH, MATCH);
   this->frame();
   advance(0);  // attach posts the frame-rate tick at once
-  EXPECT_EQ(hud->fpsPill->text.toString(), "\u2014 FPS");
+  EXPECT_EQ(NativeHudProbe::fpsPill(*hud)->text.toString(), "\u2014 FPS");
   frames = 30;
   advance(1000);
-  EXPECT_EQ(hud->fpsPill->text.toString(), "30 FPS");
+  EXPECT_EQ(NativeHudProbe::fpsPill(*hud)->text.toString(), "30 FPS");
 
   frame->removeView(hud.get());
   frames = 90;
   advance(3000);  // detached: nothing runs
-  EXPECT_EQ(hud->fpsPill->text.toString(), "30 FPS");
+  EXPECT_EQ(NativeHudProbe::fpsPill(*hud)->text.toString(), "30 FPS");
 
   frame->addView(hud, MATCH, MATCH);
   this->frame();
   advance(0);  // re-attached: at once, over the whole gap since the last sample
-  EXPECT_EQ(hud->fpsPill->text.toString(), "20 FPS");
+  EXPECT_EQ(NativeHudProbe::fpsPill(*hud)->text.toString(), "20 FPS");
 
   // A HUD dropped while attached or never attached leaves nothing queued
   // that could reach it.
@@ -126,14 +127,16 @@ TEST_F(HudHostTest, TimersFollowAttachAndDetach) {
 
 TEST_F(HudHostTest, AFailingStepIsRecordedOnceAndTheRestRuns) {
   auto hud = std::make_shared<NativeHud>(activity.get(), 1280, 720);
-  hud->targetOf = [](const droid::JSONObject&, const std::string&) -> droid::JSONObject {
+  NativeHudProbe::targetOf(*hud) = [](const droid::JSONObject&,
+                                      const std::string&) -> droid::JSONObject {
     throw droid::IllegalStateException("target lookup broke");
   };
   auto snapshot = droid::JSONObject(R"({"player": {"hp": 30, "maxHp": 60}})");
   hud->update(snapshot);
   hud->update(snapshot);
-  EXPECT_DOUBLE_EQ(hud->hpMeter->value, 0.5);  // the later steps ran
-  EXPECT_EQ(hud->pingPill->text.toString(), activity->t("main.connection.reconnecting"));
+  EXPECT_DOUBLE_EQ(NativeHudProbe::hpMeter(*hud)->value, 0.5);  // the later steps ran
+  EXPECT_EQ(NativeHudProbe::pingPill(*hud)->text.toString(),
+            activity->t("main.connection.reconnecting"));
   // Only this HUD's entry counts (the start-up road may record its own).
   auto mine = [this] {
     std::vector<droid::JSONObject> out;
@@ -193,7 +196,7 @@ TEST_F(HudHostTest, PingPillFollowsTheConnection) {
   auto port = std::make_shared<GamePort>();
   ASSERT_GT(port->port, 0);
   auto hud = std::make_shared<NativeHud>(activity.get(), 1280, 720);
-  EXPECT_EQ(hud->pingPill->drawableLeft, nullptr);
+  EXPECT_EQ(NativeHudProbe::pingPill(*hud)->drawableLeft, nullptr);
   auto socket = std::make_shared<GameSocket>(std::static_pointer_cast<GameSocket::Endpoint>(port),
                                              port.get());
   activity->socket = socket;
@@ -203,16 +206,18 @@ TEST_F(HudHostTest, PingPillFollowsTheConnection) {
   }
   ASSERT_TRUE(socket->isReady());
   hud->updateConnection();
-  EXPECT_EQ(hud->pingPill->getCurrentTextColor(), static_cast<int>(0xFFFFF3D6u));
-  EXPECT_NE(hud->wifiIcon, nullptr);
-  EXPECT_EQ(hud->pingPill->drawableLeft, hud->wifiIcon);
-  EXPECT_EQ(hud->pingPill->text.toString(), NativeHud::roundTrip(socket->latencyMillis()));
+  EXPECT_EQ(NativeHudProbe::pingPill(*hud)->getCurrentTextColor(), static_cast<int>(0xFFFFF3D6u));
+  EXPECT_NE(NativeHudProbe::wifiIcon(*hud), nullptr);
+  EXPECT_EQ(NativeHudProbe::pingPill(*hud)->drawableLeft, NativeHudProbe::wifiIcon(*hud));
+  EXPECT_EQ(NativeHudProbe::pingPill(*hud)->text.toString(),
+            NativeHudProbe::roundTrip(socket->latencyMillis()));
 
   socket->close();
   hud->updateConnection();
-  EXPECT_EQ(hud->pingPill->getCurrentTextColor(), static_cast<int>(0xFFFFB39Cu));
-  EXPECT_EQ(hud->pingPill->drawableLeft, nullptr);
-  EXPECT_EQ(hud->pingPill->text.toString(), activity->t("main.connection.reconnecting"));
+  EXPECT_EQ(NativeHudProbe::pingPill(*hud)->getCurrentTextColor(), static_cast<int>(0xFFFFB39Cu));
+  EXPECT_EQ(NativeHudProbe::pingPill(*hud)->drawableLeft, nullptr);
+  EXPECT_EQ(NativeHudProbe::pingPill(*hud)->text.toString(),
+            activity->t("main.connection.reconnecting"));
   activity->socket.reset();
 }
 
@@ -276,14 +281,14 @@ class HudGolden : public HudHostTest {
     shown->addView(hud, MATCH, MATCH);
     this->frame();
     advance(0);
-    ASSERT_NE(hud->minimap->tiles, nullptr);
+    ASSERT_NE(NativeHudProbe::minimap(*hud)->tiles, nullptr);
     // The tile chunks render on their worker; the map redraws as they come.
     ASSERT_TRUE(waitFor([&] {
       this->frame();
-      const WorldMapProbe state = probe(*hud->minimap->tiles);
+      const WorldMapProbe state = probe(*NativeHudProbe::minimap(*hud)->tiles);
       return state.failed || (!state.keys.empty() && !state.loading && state.waiting == 0);
     }));
-    ASSERT_FALSE(probe(*hud->minimap->tiles).failed);
+    ASSERT_FALSE(probe(*NativeHudProbe::minimap(*hud)->tiles).failed);
     settle();
     const std::shared_ptr<droid::Bitmap> layer = host->layer();
     ASSERT_NE(layer, nullptr);
@@ -340,13 +345,13 @@ TEST_F(HudGolden, ADamageRedrawsOnlyTheViewsNearIt) {
   // Setting the foregrounds damaged every view once.
   settle();
   const float reach = HudFrame::reachAt(hud->unit);
-  ASSERT_EQ(hud->slots[0]->cooldownLabel->getVisibility(), droid::View::VISIBLE);
-  const std::shared_ptr<droid::View> damaged[] = {hud->fpsPill,
-                                                  hud->slots[0]->cooldownLabel,
-                                                  hud->hpText,
-                                                  hud->minimap->clockView,
-                                                  hud->minimap->mapSurface,
-                                                  hud->spells[1]->cooldownLabel};
+  ASSERT_EQ(NativeHudProbe::slots(*hud)[0]->cooldownLabel->getVisibility(), droid::View::VISIBLE);
+  const std::shared_ptr<droid::View> damaged[] = {NativeHudProbe::fpsPill(*hud),
+                                                  NativeHudProbe::slots(*hud)[0]->cooldownLabel,
+                                                  NativeHudProbe::hpText(*hud),
+                                                  NativeHudProbe::minimap(*hud)->clockView,
+                                                  NativeHudProbe::minimap(*hud)->mapSurface,
+                                                  NativeHudProbe::spells(*hud)[1]->cooldownLabel};
   for (const auto& view : damaged) {
     const droid::RectF at = onSurface(view.get());
     SCOPED_TRACE(testing::Message() << "damage at " << at.left << "," << at.top);
@@ -537,7 +542,7 @@ TEST_F(HudGolden, TheGuildWarOverlay) {
     if (hud) shown->removeView(hud.get());
     stage(w, h);
     ASSERT_FALSE(HasFatalFailure());
-    GuildHud& g = *hud->guildHud;
+    GuildHud& g = *NativeHudProbe::guildHud(*hud);
     const std::string size = w > h ? "landscape" : "portrait";
     auto look = [&](const std::string& changes, const std::function<void()>& then,
                     const std::string& name) {

@@ -13,6 +13,7 @@
 #include "game/core/main_activity_probe.h"
 #include "game/hud/NativeHud.h"
 #include "game/hud/hud_fixture.h"
+#include "game/hud/native_hud_probe.h"
 
 namespace orvek {
 namespace {
@@ -31,7 +32,7 @@ class PadTest : public test::HudFixture {
     host->addView(hud, MATCH, MATCH);
     // The activity reaches its pad through its current HUD.
     MainActivityProbe::hud(*activity) = hud;
-    pad = hud->pad;
+    pad = NativeHudProbe::pad(*hud);
     pad->setVisibility(0);
     frame();
   }
@@ -50,7 +51,7 @@ class PadTest : public test::HudFixture {
   }
 
   std::shared_ptr<NativeHud> hud;
-  std::shared_ptr<NativeHud::DirectionPad> pad;
+  std::shared_ptr<NativeHudProbe::DirectionPad> pad;
 };
 
 TEST_F(PadTest, BuiltHiddenOnTheHudAtTheJoystickRectangle) {
@@ -62,7 +63,7 @@ TEST_F(PadTest, BuiltHiddenOnTheHudAtTheJoystickRectangle) {
   EXPECT_EQ(pad->arrows[3]->contentDescription, activity->t("hud.move_left"));
   EXPECT_TRUE(atRest());
   auto fresh = build("{}");
-  EXPECT_EQ(fresh->pad->getVisibility(), 8);
+  EXPECT_EQ(NativeHudProbe::pad(*fresh)->getVisibility(), 8);
   // The knob is centred, 0.4 of the pad wide.
   EXPECT_EQ(pad->thumb->getWidth(), hud->px(0.4f * 112));
   EXPECT_EQ(pad->thumb->getLeft(), hud->px((112 - 0.4f * 112) / 2));

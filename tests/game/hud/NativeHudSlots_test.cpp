@@ -16,6 +16,7 @@
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
 #include "game/hud/hud_fixture.h"
+#include "game/hud/native_hud_probe.h"
 #include "game/i18n/I18n.h"
 #include "game/support/notices.h"
 
@@ -90,7 +91,7 @@ TEST_F(HudSlots, EachSlotShowsWhatItsBindingHolds) {
   activity->commands().slots = {"i:pocao", "i:runa", "i:sumiu", "", "", "",
                                 "",        "",       "s:cura",  "", ""};
   auto hud = build(kMage);
-  const auto& held = *hud->slots[0];
+  const auto& held = *NativeHudProbe::slots(*hud)[0];
   EXPECT_EQ(held.icon->getVisibility(), droid::View::VISIBLE);
   EXPECT_NE(held.icon->getDrawable(), nullptr);
   EXPECT_EQ(held.icon->colorFilter, nullptr);
@@ -99,14 +100,14 @@ TEST_F(HudSlots, EachSlotShowsWhatItsBindingHolds) {
   EXPECT_EQ(held.cooldownLabel->getVisibility(), droid::View::GONE);
 
   // Known but not held: greyed with the count 0.
-  const auto& gone = *hud->slots[1];
+  const auto& gone = *NativeHudProbe::slots(*hud)[1];
   EXPECT_EQ(gone.icon->getVisibility(), droid::View::VISIBLE);
   EXPECT_NE(gone.icon->colorFilter, nullptr);
   EXPECT_EQ(text(gone.quantityLabel), integer(0));
   EXPECT_EQ(gone.button->contentDescription, activity->t("main.item_quantity", "Runa", "0"));
 
   // Unknown to the catalogue and not held: no icon, the empty description.
-  const auto& unknown = *hud->slots[2];
+  const auto& unknown = *NativeHudProbe::slots(*hud)[2];
   EXPECT_EQ(unknown.icon->getVisibility(), droid::View::INVISIBLE);
   EXPECT_EQ(unknown.button->contentDescription, activity->t("hud.empty_slot", integer(3)));
   EXPECT_EQ(text(unknown.quantityLabel), integer(0));
@@ -117,7 +118,7 @@ TEST_F(HudSlots, EachSlotShowsWhatItsBindingHolds) {
     long long shown;
   };
   for (const Free& f : {Free{3, 4}, Free{7, 8}, Free{8, 9}}) {
-    const auto& slot = *hud->slots[static_cast<size_t>(f.index)];
+    const auto& slot = *NativeHudProbe::slots(*hud)[static_cast<size_t>(f.index)];
     EXPECT_EQ(slot.button->contentDescription, activity->t("hud.empty_slot", integer(f.shown)))
         << f.index;
     EXPECT_EQ(text(slot.quantityLabel), "") << f.index;
@@ -126,9 +127,9 @@ TEST_F(HudSlots, EachSlotShowsWhatItsBindingHolds) {
 
   // The activity holds every slot's button; a click still reaches it.
   for (size_t i = 0; i < 11; ++i)
-    EXPECT_EQ(activity->commands().slotViews[i], hud->slots[i]->button) << i;
+    EXPECT_EQ(activity->commands().slotViews[i], NativeHudProbe::slots(*hud)[i]->button) << i;
   notice();
-  hud->slots[1]->button->performClick();
+  NativeHudProbe::slots(*hud)[1]->button->performClick();
   EXPECT_EQ(notice(), "error:" + activity->t("hotkey.empty_stack"));
 }
 
@@ -145,8 +146,8 @@ TEST_F(HudSlots, ASlotCountsEveryStackOfItsKind) {
                         {"id": "p3", "baseId": "pocao", "kind": "consumable", "use": "health",
                          "quantity": 2}],
           "equipment": {"belt": "p3"}})");
-  EXPECT_EQ(text(hud->slots[0]->quantityLabel), integer(8));
-  EXPECT_EQ(hud->slots[0]->button->contentDescription,
+  EXPECT_EQ(text(NativeHudProbe::slots(*hud)[0]->quantityLabel), integer(8));
+  EXPECT_EQ(NativeHudProbe::slots(*hud)[0]->button->contentDescription,
             activity->t("main.item_quantity", "Poção", integer(8)));
 }
 
@@ -181,12 +182,12 @@ TEST_F(HudSlots, CountdownsAgeFromTheSnapshot) {
     droid::JSONObject player(kMage);
     player.put("cooldowns", droid::JSONObject(c.cooldowns));
     refresh(*hud, player.toString());
-    const auto& label = hud->slots[0]->cooldownLabel;
+    const auto& label = NativeHudProbe::slots(*hud)[0]->cooldownLabel;
     const std::string caption = c.caption;
     EXPECT_EQ(text(label), caption);
     EXPECT_EQ(label->getVisibility(), caption.empty() ? droid::View::GONE : droid::View::VISIBLE);
     // A running countdown greys the potion (it cannot be used now).
-    EXPECT_EQ(hud->slots[0]->icon->colorFilter != nullptr, !caption.empty());
+    EXPECT_EQ(NativeHudProbe::slots(*hud)[0]->icon->colorFilter != nullptr, !caption.empty());
   }
 }
 
@@ -200,25 +201,25 @@ TEST_F(HudSlots, TextsFollowTheLanguageAndTheOwnedRows) {
            name + R"(", "quantity": )" + std::to_string(quantity) + "}]}";
   };
   auto hud = build(owned("Poção de Vida", 3));
-  EXPECT_EQ(hud->slots[0]->button->contentDescription, "Poção de Vida (3)");
-  EXPECT_EQ(hud->slots[1]->button->contentDescription, "Atalho 2 vazio");
+  EXPECT_EQ(NativeHudProbe::slots(*hud)[0]->button->contentDescription, "Poção de Vida (3)");
+  EXPECT_EQ(NativeHudProbe::slots(*hud)[1]->button->contentDescription, "Atalho 2 vazio");
   activity->i18n->setLanguage("en");
-  hud->refreshCooldowns();
-  EXPECT_EQ(hud->slots[0]->button->contentDescription, "Health Potion (3)");
-  EXPECT_EQ(hud->slots[1]->button->contentDescription, "Empty shortcut 2");
+  NativeHudProbe::refreshCooldowns(*hud);
+  EXPECT_EQ(NativeHudProbe::slots(*hud)[0]->button->contentDescription, "Health Potion (3)");
+  EXPECT_EQ(NativeHudProbe::slots(*hud)[1]->button->contentDescription, "Empty shortcut 2");
   // A new state whose row has another count and name.
   refresh(*hud, owned("Bola de Fogo", 5));
-  EXPECT_EQ(hud->slots[0]->button->contentDescription, "Fireball (5)");
-  EXPECT_EQ(text(hud->slots[0]->quantityLabel), "5");
+  EXPECT_EQ(NativeHudProbe::slots(*hud)[0]->button->contentDescription, "Fireball (5)");
+  EXPECT_EQ(text(NativeHudProbe::slots(*hud)[0]->quantityLabel), "5");
 }
 
 TEST_F(HudSlots, ArtIsBuiltOnlyWhenItsKeyChanges) {
   activity->commands().slots = {"i:pocao", "i:quebrada", "", "", "", "", "", "", "", "", ""};
   auto hud = build(kMage);
-  auto& slot = *hud->slots[0];
+  auto& slot = *NativeHudProbe::slots(*hud)[0];
   const auto first = slot.icon->getDrawable();
-  hud->refreshCooldowns();
-  hud->refreshCooldowns();
+  NativeHudProbe::refreshCooldowns(*hud);
+  NativeHudProbe::refreshCooldowns(*hud);
   EXPECT_EQ(slot.drawableBuilds, 1);
   EXPECT_EQ(slot.icon->getDrawable(), first);
   // A catalogue whose potion has another picture.
@@ -226,48 +227,50 @@ TEST_F(HudSlots, ArtIsBuiltOnlyWhenItsKeyChanges) {
   activity->catalog.getJSONArray("items").getJSONObject(0).put(
       "iconSprite", droid::JSONObject(R"({"url": "/game-assets/items/blue.webp", "sx": 4,
                                           "frameWidth": 4, "frameHeight": 4})"));
-  hud->refreshCooldowns();
+  NativeHudProbe::refreshCooldowns(*hud);
   EXPECT_EQ(slot.drawableBuilds, 2);
   EXPECT_NE(slot.icon->getDrawable(), first);
 
   // Art that cannot be loaded: the slot still shows its count, keeps no art
   // key and tries again on the next refresh.
-  auto& broken = *hud->slots[1];
+  auto& broken = *NativeHudProbe::slots(*hud)[1];
   EXPECT_EQ(broken.artKey, "");
   EXPECT_EQ(text(broken.quantityLabel), integer(0));
   const int tries = broken.drawableBuilds;
-  hud->refreshCooldowns();
+  NativeHudProbe::refreshCooldowns(*hud);
   EXPECT_EQ(broken.drawableBuilds, tries + 1);
   EXPECT_THROW(broken.update(1), droid::IllegalStateException);
 }
 
 TEST_F(HudSlots, HotbarAndFloatingHotkeysArePlaced) {
   auto hud = build(kMage);
-  ASSERT_EQ(hud->keyLabels.size(), 7u);
+  ASSERT_EQ(NativeHudProbe::keyLabels(*hud).size(), 7u);
   for (int i = 0; i < 7; ++i) {
-    const auto& p = params(*hud->slots[static_cast<size_t>(i)]->frame);
+    const auto& p = params(*NativeHudProbe::slots(*hud)[static_cast<size_t>(i)]->frame);
     EXPECT_EQ(p.leftMargin, hud->px(45.5f * static_cast<float>(i))) << i;
     EXPECT_EQ(p.width, hud->px(40)) << i;
-    EXPECT_EQ(hud->slots[static_cast<size_t>(i)]->frame->getParent(), hud->hotbarFrame.get());
+    EXPECT_EQ(NativeHudProbe::slots(*hud)[static_cast<size_t>(i)]->frame->getParent(),
+              NativeHudProbe::hotbarFrame(*hud).get());
   }
   hud->setSlotKey(6, "7");
-  EXPECT_EQ(text(hud->keyLabels[6]), "7");
+  EXPECT_EQ(text(NativeHudProbe::keyLabels(*hud)[6]), "7");
   EXPECT_THROW(hud->setSlotKey(7, "x"), droid::IndexOutOfBoundsException);
 
   // Each floating hotkey moves in its own frame, placed at its default spot;
   // its place is kept per orientation.
-  ASSERT_EQ(hud->floatingFrames.size(), 4u);
+  ASSERT_EQ(NativeHudProbe::floatingFrames(*hud).size(), 4u);
   const int size = hud->px(31);
   for (int i = 0; i < 4; ++i) {
-    const auto& container = hud->floatingFrames[static_cast<size_t>(i)];
-    EXPECT_EQ(hud->slots[static_cast<size_t>(i + 7)]->frame->getParent(), container.get());
+    const auto& container = NativeHudProbe::floatingFrames(*hud)[static_cast<size_t>(i)];
+    EXPECT_EQ(NativeHudProbe::slots(*hud)[static_cast<size_t>(i + 7)]->frame->getParent(),
+              container.get());
     EXPECT_EQ(params(*container).width, size);
     EXPECT_FLOAT_EQ(container->getTranslationX(),
                     static_cast<float>(hud->px(hud->geometry.floatingHotkey(i).x)));
   }
-  EXPECT_EQ(hud->floatingPrefixes[2], activity->key("floating.landscape.2"));
+  EXPECT_EQ(NativeHudProbe::floatingPrefixes(*hud)[2], activity->key("floating.landscape.2"));
   auto tall = build(kMage, 720, 1280);
-  EXPECT_EQ(tall->floatingPrefixes[2], activity->key("floating.portrait.2"));
+  EXPECT_EQ(NativeHudProbe::floatingPrefixes(*tall)[2], activity->key("floating.portrait.2"));
 }
 
 TEST_F(HudSlots, SpellsFollowTheClassOrderAndLock) {
@@ -278,53 +281,54 @@ TEST_F(HudSlots, SpellsFollowTheClassOrderAndLock) {
   EXPECT_EQ(order, (std::vector<std::string>{"s1a", "s1b", "s5", "s10", "s20"}));
 
   // Level 7: spells 4 and 5 are locked, dimmed, without a countdown.
-  const auto& locked = *hud->spells[3];
+  const auto& locked = *NativeHudProbe::spells(*hud)[3];
   EXPECT_TRUE(locked.face->locked);
   EXPECT_EQ(locked.frame->contentDescription,
             "Dez. " + activity->t("main.skills.required_level", "10"));
-  EXPECT_FALSE(hud->spells[0]->face->locked);
-  EXPECT_EQ(hud->spells[0]->frame->contentDescription, "Um");
-  EXPECT_NE(hud->spells[0]->face->bitmap, nullptr);
+  EXPECT_FALSE(NativeHudProbe::spells(*hud)[0]->face->locked);
+  EXPECT_EQ(NativeHudProbe::spells(*hud)[0]->frame->contentDescription, "Um");
+  EXPECT_NE(NativeHudProbe::spells(*hud)[0]->face->bitmap, nullptr);
 
   droid::JSONObject player(kMage);
   player.put("cooldowns", droid::JSONObject(R"({"s1a": 3.01, "s10": 9})"));
   refresh(*hud, player.toString());
-  EXPECT_EQ(text(hud->spells[0]->cooldownLabel), activity->t("hud.cooldown_seconds", "4"));
-  EXPECT_EQ(hud->spells[0]->cooldownLabel->getVisibility(), droid::View::VISIBLE);
-  EXPECT_EQ(hud->spells[3]->cooldownLabel->getVisibility(), droid::View::GONE);
+  EXPECT_EQ(text(NativeHudProbe::spells(*hud)[0]->cooldownLabel),
+            activity->t("hud.cooldown_seconds", "4"));
+  EXPECT_EQ(NativeHudProbe::spells(*hud)[0]->cooldownLabel->getVisibility(), droid::View::VISIBLE);
+  EXPECT_EQ(NativeHudProbe::spells(*hud)[3]->cooldownLabel->getVisibility(), droid::View::GONE);
 
   // A god player has no lock and no cooldowns.
   player.put("god", true);
   refresh(*hud, player.toString());
-  EXPECT_FALSE(hud->spells[3]->face->locked);
-  EXPECT_EQ(hud->spells[0]->cooldownLabel->getVisibility(), droid::View::GONE);
+  EXPECT_FALSE(NativeHudProbe::spells(*hud)[3]->face->locked);
+  EXPECT_EQ(NativeHudProbe::spells(*hud)[0]->cooldownLabel->getVisibility(), droid::View::GONE);
 
   // Without a level the player is at level 1: a spell without a required
   // level is open, one of level 5 is locked and says so.
   refresh(*hud, R"({"classId": "mago"})");
-  EXPECT_FALSE(hud->spells[1]->face->locked);
-  EXPECT_TRUE(hud->spells[2]->face->locked);
-  EXPECT_EQ(hud->spells[2]->frame->contentDescription,
+  EXPECT_FALSE(NativeHudProbe::spells(*hud)[1]->face->locked);
+  EXPECT_TRUE(NativeHudProbe::spells(*hud)[2]->face->locked);
+  EXPECT_EQ(NativeHudProbe::spells(*hud)[2]->frame->contentDescription,
             "Cinco. " + activity->t("main.skills.required_level", "5"));
 
   // The art is loaded once per spell.
-  hud->refreshCooldowns();
-  for (const auto& spell : hud->spells) EXPECT_EQ(spell->artBuilds, 1);
+  NativeHudProbe::refreshCooldowns(*hud);
+  for (const auto& spell : NativeHudProbe::spells(*hud)) EXPECT_EQ(spell->artBuilds, 1);
   // A long click outside the god class is left to the framework.
-  EXPECT_FALSE(hud->spells[0]->frame->performLongClick());
+  EXPECT_FALSE(NativeHudProbe::spells(*hud)[0]->frame->performLongClick());
 }
 
 TEST_F(HudSlots, SpellsAreReadAgainOnlyWhenTheirSourcesChange) {
   auto hud = build(kMage);
-  const auto& locked = *hud->spells[3];
+  const auto& locked = *NativeHudProbe::spells(*hud)[3];
   const int reads = locked.spellReads;
   // The countdown refresh without a change reads no spell again.
-  for (int i = 0; i < 3; ++i) hud->refreshCooldowns();
-  for (const auto& spell : hud->spells) EXPECT_EQ(spell->spellReads, reads);
+  for (int i = 0; i < 3; ++i) NativeHudProbe::refreshCooldowns(*hud);
+  for (const auto& spell : NativeHudProbe::spells(*hud)) EXPECT_EQ(spell->spellReads, reads);
 
   // A new language says the lock in it, from the spell already read.
   activity->i18n->setLanguage("en");
-  hud->refreshCooldowns();
+  NativeHudProbe::refreshCooldowns(*hud);
   EXPECT_EQ(locked.frame->contentDescription,
             "Dez. " + activity->t("main.skills.required_level", "10"));
   EXPECT_EQ(locked.spellReads, reads);
@@ -337,17 +341,17 @@ TEST_F(HudSlots, SpellsAreReadAgainOnlyWhenTheirSourcesChange) {
       .optJSONObject(0)
       .put("name", "Dezena");
   activity->catalog = catalog;
-  hud->refreshCooldowns();
+  NativeHudProbe::refreshCooldowns(*hud);
   EXPECT_EQ(locked.spellReads, reads + 1);
   EXPECT_EQ(locked.frame->contentDescription,
             "Dezena. " + activity->t("main.skills.required_level", "10"));
 
   // So are a new class and a god slot's new spell.
   refresh(*hud, R"({"classId": "deus", "level": 7, "godSlots": ["cura"]})");
-  EXPECT_EQ(hud->spells[0]->frame->contentDescription, "Cura");
+  EXPECT_EQ(NativeHudProbe::spells(*hud)[0]->frame->contentDescription, "Cura");
   refresh(*hud, R"({"classId": "deus", "level": 7, "godSlots": ["raio"]})");
-  EXPECT_EQ(hud->spells[0]->frame->contentDescription, "Raio");
-  EXPECT_EQ(hud->spells[0]->spellReads, reads + 3);
+  EXPECT_EQ(NativeHudProbe::spells(*hud)[0]->frame->contentDescription, "Raio");
+  EXPECT_EQ(NativeHudProbe::spells(*hud)[0]->spellReads, reads + 3);
   activity->i18n->setLanguage("pt-BR");
 }
 
@@ -360,13 +364,13 @@ TEST_F(HudSlots, InconsistentClassesFailAndTheHudStillBuilds) {
   } catch (const droid::IllegalStateException& e) {
     EXPECT_STREQ(e.what(), "Class quatro must have 5 combat spells, has 4");
   }
-  ASSERT_EQ(hud->spells.size(), 5u);
-  EXPECT_EQ(hud->spells[0]->face->bitmap, nullptr);
+  ASSERT_EQ(NativeHudProbe::spells(*hud).size(), 5u);
+  EXPECT_EQ(NativeHudProbe::spells(*hud)[0]->face->bitmap, nullptr);
 
   // The god class takes its spells from its slots.
   auto god = build(R"({"classId": "deus", "level": 4, "godSlots": ["raio", "cura", "", "x"]})");
   EXPECT_EQ(god->classSpell(0).optString("id"), "raio");
-  EXPECT_TRUE(god->spells[0]->face->locked);
+  EXPECT_TRUE(NativeHudProbe::spells(*god)[0]->face->locked);
   for (int slot : {2, 3, 4}) {
     try {
       god->classSpell(slot);
@@ -375,33 +379,33 @@ TEST_F(HudSlots, InconsistentClassesFailAndTheHudStillBuilds) {
       EXPECT_EQ(std::string(e.what()), "GOD slot without a known spell: " + std::to_string(slot));
     }
   }
-  EXPECT_TRUE(god->spells[0]->frame->performLongClick());
+  EXPECT_TRUE(NativeHudProbe::spells(*god)[0]->frame->performLongClick());
   // The weapon face shows in the attack button until the cancel face does.
-  ASSERT_NE(god->godFace, nullptr);
-  EXPECT_EQ(god->godFace->getParent(), god->attackButton.get());
-  EXPECT_EQ(god->godFace->getVisibility(), droid::View::VISIBLE);
-  EXPECT_EQ(hud->godFace, nullptr);
+  ASSERT_NE(NativeHudProbe::godFace(*god), nullptr);
+  EXPECT_EQ(NativeHudProbe::godFace(*god)->getParent(), NativeHudProbe::attackButton(*god).get());
+  EXPECT_EQ(NativeHudProbe::godFace(*god)->getVisibility(), droid::View::VISIBLE);
+  EXPECT_EQ(NativeHudProbe::godFace(*hud), nullptr);
 }
 
 TEST_F(HudSlots, SupportButtons) {
   auto hud = build(kMage);
-  EXPECT_EQ(hud->supports[0]->contentDescription, activity->t("hud.heal"));
-  EXPECT_EQ(hud->supports[1]->contentDescription, activity->t("hud.speed"));
+  EXPECT_EQ(NativeHudProbe::supports(*hud)[0]->contentDescription, activity->t("hud.heal"));
+  EXPECT_EQ(NativeHudProbe::supports(*hud)[1]->contentDescription, activity->t("hud.speed"));
   EXPECT_EQ(hud->supportSkill(0).optString("id"), "cura");
   EXPECT_EQ(hud->supportSkill(1).length(), 0);
 
   droid::JSONObject player(kMage);
   player.put("cooldowns", droid::JSONObject(R"({"cura": 0.5, "sumida": 3})"));
   refresh(*hud, player.toString());
-  EXPECT_EQ(text(hud->supportLabels[0]), "0,5s");
-  EXPECT_EQ(hud->supportLabels[1]->getVisibility(), droid::View::GONE);
+  EXPECT_EQ(text(NativeHudProbe::supportLabels(*hud)[0]), "0,5s");
+  EXPECT_EQ(NativeHudProbe::supportLabels(*hud)[1]->getVisibility(), droid::View::GONE);
 
   notice();
-  hud->supports[1]->performClick();
+  NativeHudProbe::supports(*hud)[1]->performClick();
   EXPECT_EQ(notice(), "error:" + activity->t("main.skills.unavailable"));
 
   // The face shows the centred square of the art.
-  const droid::Rect square = NativeHud::supportSource(100, 80);
+  const droid::Rect square = NativeHudProbe::supportSource(100, 80);
   EXPECT_EQ((std::vector<int>{square.left, square.top, square.right, square.bottom}),
             (std::vector<int>{24, 14, 75, 65}));
 }

@@ -19,6 +19,7 @@
 #include "game/hud/NativeBossBar.h"
 #include "game/hud/NativeHudTargetCard.h"
 #include "game/hud/hud_fixture.h"
+#include "game/hud/native_hud_probe.h"
 #include "game/i18n/I18n.h"
 #include "game/i18n/I18nCatalog.h"
 #include "game/labels/GuildLabels.h"
@@ -100,13 +101,13 @@ TEST_F(TargetTest, CardTextsByKind) {
     target.put("id", "t").put("hp", 5).put("maxHp", 10).put("x", 30).put("y", 10).put("floor", 7);
     state("[" + target.toString() + "]");
     h->update(activity->snapshot);
-    EXPECT_EQ(h->targetCard->getVisibility(), droid::View::VISIBLE);
+    EXPECT_EQ(NativeHudProbe::targetCard(*h)->getVisibility(), droid::View::VISIBLE);
     EXPECT_TRUE(h->targetShown());
-    EXPECT_EQ(text(h->targetCard->nameLabel), c.name);
-    EXPECT_EQ(text(h->targetCard->detailLabel), c.detail);
-    EXPECT_EQ(h->targetCard->actionRow->getVisibility(),
+    EXPECT_EQ(text(NativeHudProbe::targetCard(*h)->nameLabel), c.name);
+    EXPECT_EQ(text(NativeHudProbe::targetCard(*h)->detailLabel), c.detail);
+    EXPECT_EQ(NativeHudProbe::targetCard(*h)->actionRow->getVisibility(),
               c.actions ? droid::View::VISIBLE : droid::View::GONE);
-    EXPECT_EQ(params(*h->targetCard).height, h->px(c.actions ? 84 : 52));
+    EXPECT_EQ(params(*NativeHudProbe::targetCard(*h)).height, h->px(c.actions ? 84 : 52));
   }
   EXPECT_EQ(I18n::CODES[0], std::string("pt-BR"));
   EXPECT_FALSE(activity->i18n->has("gvg.tower"));
@@ -114,9 +115,9 @@ TEST_F(TargetTest, CardTextsByKind) {
   // Nothing selected: the card goes, keeping its texts.
   activity->targetId.clear();
   h->update(activity->snapshot);
-  EXPECT_EQ(h->targetCard->getVisibility(), droid::View::GONE);
+  EXPECT_EQ(NativeHudProbe::targetCard(*h)->getVisibility(), droid::View::GONE);
   EXPECT_FALSE(h->targetShown());
-  EXPECT_EQ(text(h->targetCard->nameLabel), "Torre");
+  EXPECT_EQ(text(NativeHudProbe::targetCard(*h)->nameLabel), "Torre");
 }
 
 TEST_F(TargetTest, CardHealth) {
@@ -138,8 +139,9 @@ TEST_F(TargetTest, CardHealth) {
     state(std::string(R"([{"id": "t", "kind": "monster", "x": 30, "y": 10, "floor": 7, )") +
           c.numbers + "}]");
     h->update(activity->snapshot);
-    EXPECT_EQ(text(h->targetCard->healthLabel), activity->t("hud.meter", c.hp, c.max));
-    EXPECT_DOUBLE_EQ(h->targetCard->healthMeter->value, c.meter);
+    EXPECT_EQ(text(NativeHudProbe::targetCard(*h)->healthLabel),
+              activity->t("hud.meter", c.hp, c.max));
+    EXPECT_DOUBLE_EQ(NativeHudProbe::targetCard(*h)->healthMeter->value, c.meter);
   }
 }
 
@@ -148,15 +150,15 @@ TEST_F(TargetTest, CardButtons) {
              "maxHp": 5, "x": 11, "y": 10, "floor": 7}])");
   activity->targetId = "p-7";
   auto h = hud();
-  ASSERT_EQ(h->targetCard->getVisibility(), droid::View::VISIBLE);
+  ASSERT_EQ(NativeHudProbe::targetCard(*h)->getVisibility(), droid::View::VISIBLE);
   const std::string key =
       TargetSelection::characterKey(Json::list(Json::array(activity->snapshot, "entities"))[0]);
   EXPECT_EQ(key, "p-7/12");
-  EXPECT_EQ(text(h->targetCard->vipButton), activity->t("hud.target.vip_add"));
-  EXPECT_EQ(text(h->targetCard->partyButton), activity->t("hud.target.party"));
-  h->targetCard->vipButton->performClick();
-  h->targetCard->partyButton->performClick();
-  h->targetCard->tradeButton->performClick();
+  EXPECT_EQ(text(NativeHudProbe::targetCard(*h)->vipButton), activity->t("hud.target.vip_add"));
+  EXPECT_EQ(text(NativeHudProbe::targetCard(*h)->partyButton), activity->t("hud.target.party"));
+  NativeHudProbe::targetCard(*h)->vipButton->performClick();
+  NativeHudProbe::targetCard(*h)->partyButton->performClick();
+  NativeHudProbe::targetCard(*h)->tradeButton->performClick();
   EXPECT_EQ(sent, (std::vector<std::string>{"vipAdd " + Json::obj("key", key).toString(),
                                             R"(partyInvite {"targetId":"p-7"})",
                                             R"(tradeRequest {"targetId":"p-7"})"}));
@@ -172,8 +174,8 @@ TEST_F(TargetTest, CardButtons) {
   // Gone from the state: the friends button does nothing, party still sends.
   sent.clear();
   state("[]");
-  h->targetCard->vipButton->performClick();
-  h->targetCard->partyButton->performClick();
+  NativeHudProbe::targetCard(*h)->vipButton->performClick();
+  NativeHudProbe::targetCard(*h)->partyButton->performClick();
   EXPECT_EQ(sent, (std::vector<std::string>{R"(partyInvite {"targetId":"p-7"})"}));
 
   // The close button drops the target and refreshes.
@@ -181,14 +183,14 @@ TEST_F(TargetTest, CardButtons) {
   state(R"([{"id": "p-7", "kind": "player", "hp": 5, "maxHp": 5, "x": 11, "y": 10,
              "floor": 7}])");
   h->update(activity->snapshot);
-  ASSERT_EQ(h->targetCard->getVisibility(), droid::View::VISIBLE);
-  auto* close = h->targetCard->getChildAt(4);
+  ASSERT_EQ(NativeHudProbe::targetCard(*h)->getVisibility(), droid::View::VISIBLE);
+  auto* close = NativeHudProbe::targetCard(*h)->getChildAt(4);
   ASSERT_NE(close, nullptr);
   EXPECT_EQ(close->contentDescription, activity->t("hud.cancel_target"));
   close->performClick();
   EXPECT_EQ(sent, (std::vector<std::string>{"cancelAttack {}"}));
   EXPECT_EQ(activity->targetId, "");
-  EXPECT_EQ(h->targetCard->getVisibility(), droid::View::GONE);
+  EXPECT_EQ(NativeHudProbe::targetCard(*h)->getVisibility(), droid::View::GONE);
 }
 
 TEST_F(TargetTest, APartyMembersPartyButtonTellsWhyInsteadOfInviting) {
@@ -199,8 +201,8 @@ TEST_F(TargetTest, APartyMembersPartyButtonTellsWhyInsteadOfInviting) {
       {"id": "c1", "name": "Eu"}, {"id": "p-7", "name": "Ana"}]})"));
   activity->targetId = "p-7";
   auto h = hud();
-  ASSERT_EQ(h->targetCard->getVisibility(), droid::View::VISIBLE);
-  h->targetCard->partyButton->performClick();
+  ASSERT_EQ(NativeHudProbe::targetCard(*h)->getVisibility(), droid::View::VISIBLE);
+  NativeHudProbe::targetCard(*h)->partyButton->performClick();
   advance(0);
   EXPECT_TRUE(sent.empty());
   ASSERT_FALSE(MainActivityProbe::feedback(*activity)->recent.empty());
@@ -208,7 +210,7 @@ TEST_F(TargetTest, APartyMembersPartyButtonTellsWhyInsteadOfInviting) {
             "error:" + activity->t("hud.target.party_member", "Ana"));
   // Out of the party again, the button invites.
   activity->snapshot.remove("partyStatus");
-  h->targetCard->partyButton->performClick();
+  NativeHudProbe::targetCard(*h)->partyButton->performClick();
   EXPECT_EQ(sent, (std::vector<std::string>{R"(partyInvite {"targetId":"p-7"})"}));
   leaveWorld();
 }
@@ -232,8 +234,8 @@ TEST_F(TargetTest, TheFriendsButtonFollowsTheFriendsListOfTheState) {
     activity->snapshot.put("social", droid::JSONObject(std::string(R"({"vip": )") + c.vip + "}"));
     sent.clear();
     h->update(activity->snapshot);
-    EXPECT_EQ(text(h->targetCard->vipButton), activity->t(c.caption));
-    h->targetCard->vipButton->performClick();
+    EXPECT_EQ(text(NativeHudProbe::targetCard(*h)->vipButton), activity->t(c.caption));
+    NativeHudProbe::targetCard(*h)->vipButton->performClick();
     EXPECT_EQ(sent, (std::vector<std::string>{std::string(c.sent) + R"( {"key":"p-7\/12"})"}));
   }
 }
@@ -315,7 +317,8 @@ TEST_F(TargetReflowTest, TheBannerKeepsClearOfTheBossBarWhereverItStands) {
       return std::pair{params->topMargin, params->topMargin + params->height};
     };
     const auto pairBottom = [&] {
-      return params(*h->targetCard).topMargin + h->targetCard->heightPx;
+      return params(*NativeHudProbe::targetCard(*h)).topMargin +
+             NativeHudProbe::targetCard(*h)->heightPx;
     };
     const int place = h->px(h->geometry.target.y);
 
@@ -337,12 +340,13 @@ TEST_F(TargetReflowTest, TheBannerKeepsClearOfTheBossBarWhereverItStands) {
     EXPECT_LT(banner().first, underCard + h->px(84));
     state("[" + rat + ", " + dragon + "]");
     h->update(activity->snapshot);
-    ASSERT_EQ(h->bossBar->getVisibility(), droid::View::VISIBLE);
-    EXPECT_EQ(params(*h->bossBar).topMargin, place);
-    EXPECT_EQ(params(*h->targetCard).topMargin,
-              h->px(h->geometry.target.y + 2 + h->bossBar->drawnHeight()));
-    EXPECT_FLOAT_EQ(h->targetBottom(), h->geometry.target.y + 2 + h->bossBar->drawnHeight() +
-                                           h->geometry.target.height);
+    ASSERT_EQ(NativeHudProbe::bossBar(*h)->getVisibility(), droid::View::VISIBLE);
+    EXPECT_EQ(params(*NativeHudProbe::bossBar(*h)).topMargin, place);
+    EXPECT_EQ(params(*NativeHudProbe::targetCard(*h)).topMargin,
+              h->px(h->geometry.target.y + 2 + NativeHudProbe::bossBar(*h)->drawnHeight()));
+    EXPECT_FLOAT_EQ(NativeHudProbe::targetBottom(*h),
+                    h->geometry.target.y + 2 + NativeHudProbe::bossBar(*h)->drawnHeight() +
+                        h->geometry.target.height);
     const int belowBar = pairBottom() + h->px(8) - 1;
     EXPECT_GE(banner().first, belowBar);
 
@@ -354,8 +358,8 @@ TEST_F(TargetReflowTest, TheBannerKeepsClearOfTheBossBarWhereverItStands) {
     // the banner comes back up under it.
     activity->targetId = "b";
     h->update(activity->snapshot);
-    EXPECT_EQ(h->targetCard->getVisibility(), droid::View::GONE);
-    EXPECT_EQ(params(*h->bossBar).topMargin, place);
+    EXPECT_EQ(NativeHudProbe::targetCard(*h)->getVisibility(), droid::View::GONE);
+    EXPECT_EQ(params(*NativeHudProbe::bossBar(*h)).topMargin, place);
     EXPECT_GE(banner().first, underCard - 1);
     EXPECT_LT(banner().first, belowBar);
     leaveWorld();
@@ -367,15 +371,17 @@ TEST_F(TargetReflowTest, TheBannerKeepsClearOfTheBossBarWhereverItStands) {
 TEST_F(TargetTest, BossBarWidthAndPlace) {
   state("[]");
   auto wide = hud(1280, 720);
-  EXPECT_FLOAT_EQ(wide->bossBar->barWidth, 300);
-  EXPECT_EQ(wide->bossBar->getTag().toString(), "hud.boss");
-  EXPECT_EQ(wide->bossBar->getVisibility(), droid::View::GONE);
+  EXPECT_FLOAT_EQ(NativeHudProbe::bossBar(*wide)->barWidth, 300);
+  EXPECT_EQ(NativeHudProbe::bossBar(*wide)->getTag().toString(), "hud.boss");
+  EXPECT_EQ(NativeHudProbe::bossBar(*wide)->getVisibility(), droid::View::GONE);
   const auto& target = wide->geometry.target;
-  EXPECT_EQ(params(*wide->bossBar).leftMargin, wide->px(target.x + (target.width - 300) / 2));
+  EXPECT_EQ(params(*NativeHudProbe::bossBar(*wide)).leftMargin,
+            wide->px(target.x + (target.width - 300) / 2));
   host->setSurfaceSize(720, 1280, 1.0f);
   auto tall = hud(720, 1280);
-  EXPECT_FLOAT_EQ(tall->bossBar->barWidth, 262.5f);
-  EXPECT_FLOAT_EQ(tall->bossBar->art->getLayoutParams()->height, tall->px(66 * 262.5f / 400));
+  EXPECT_FLOAT_EQ(NativeHudProbe::bossBar(*tall)->barWidth, 262.5f);
+  EXPECT_FLOAT_EQ(NativeHudProbe::bossBar(*tall)->art->getLayoutParams()->height,
+                  tall->px(66 * 262.5f / 400));
 }
 
 TEST_F(TargetTest, BossBarAdmission) {
@@ -407,15 +413,17 @@ TEST_F(TargetTest, BossBarAdmission) {
     Json::merge(e, droid::JSONObject(c.entity));
     if (e.isNull("maxHp")) e.remove("maxHp");
     state("[" + e.toString() + "]");
-    EXPECT_EQ(bool(h->bossBar->visibleBoss(activity->snapshot, "")), c.shown);
-    EXPECT_FALSE(h->bossBar->update(activity->snapshot, droid::JSONObject(nullptr)));
-    EXPECT_EQ(h->bossBar->getVisibility(), c.shown ? droid::View::VISIBLE : droid::View::GONE);
+    EXPECT_EQ(bool(NativeHudProbe::bossBar(*h)->visibleBoss(activity->snapshot, "")), c.shown);
+    EXPECT_FALSE(
+        NativeHudProbe::bossBar(*h)->update(activity->snapshot, droid::JSONObject(nullptr)));
+    EXPECT_EQ(NativeHudProbe::bossBar(*h)->getVisibility(),
+              c.shown ? droid::View::VISIBLE : droid::View::GONE);
   }
 }
 
 TEST_F(TargetTest, BossBarChoosesAndPlaces) {
   auto h = hud();
-  auto& bar = *h->bossBar;
+  auto& bar = *NativeHudProbe::bossBar(*h);
   const std::string b2 = R"({"id": "b2", "kind": "monster", "typeId": "dragao", "x": 12, "y": 10,
                              "floor": 7, "hp": 50, "maxHp": 100})";
   const std::string b10 = R"({"id": "b10", "kind": "monster", "typeId": "dragao", "x": 8,
@@ -438,18 +446,19 @@ TEST_F(TargetTest, BossBarChoosesAndPlaces) {
   EXPECT_EQ(Json::text(bar.visibleBoss(activity->snapshot, "far"), "id"), "near");
   EXPECT_EQ(params(bar).topMargin, h->px(h->geometry.target.y));
   const float drop = 2 + bar.drawnHeight();
-  EXPECT_EQ(params(*h->targetCard).topMargin, h->px(h->geometry.target.y + drop));
-  EXPECT_EQ(h->targetCard->getVisibility(), droid::View::VISIBLE);
+  EXPECT_EQ(params(*NativeHudProbe::targetCard(*h)).topMargin, h->px(h->geometry.target.y + drop));
+  EXPECT_EQ(NativeHudProbe::targetCard(*h)->getVisibility(), droid::View::VISIBLE);
   EXPECT_EQ(bar.infoLabel->getVisibility(), droid::View::GONE);
   EXPECT_EQ(bar.cancelButton->getVisibility(), droid::View::GONE);
-  EXPECT_FLOAT_EQ(h->targetBottom(), h->geometry.target.y + h->geometry.target.height + drop);
+  EXPECT_FLOAT_EQ(NativeHudProbe::targetBottom(*h),
+                  h->geometry.target.y + h->geometry.target.height + drop);
 
   // The selected boss on screen wins over a nearer one and hides the card.
   activity->targetId = "b2";
   h->update(activity->snapshot);
   EXPECT_EQ(Json::text(bar.visibleBoss(activity->snapshot, "b2"), "id"), "b2");
   EXPECT_EQ(params(bar).topMargin, h->px(h->geometry.target.y));
-  EXPECT_EQ(h->targetCard->getVisibility(), droid::View::GONE);
+  EXPECT_EQ(NativeHudProbe::targetCard(*h)->getVisibility(), droid::View::GONE);
   EXPECT_TRUE(h->targetShown());
   EXPECT_EQ(bar.infoLabel->getVisibility(), droid::View::VISIBLE);
   EXPECT_EQ(bar.cancelButton->getVisibility(), droid::View::VISIBLE);
@@ -461,12 +470,12 @@ TEST_F(TargetTest, BossBarChoosesAndPlaces) {
   EXPECT_EQ(bar.getVisibility(), droid::View::VISIBLE);
   EXPECT_EQ(Json::text(bar.visibleBoss(activity->snapshot, ""), "id"), "near");
   EXPECT_EQ(bar.infoLabel->getVisibility(), droid::View::GONE);
-  EXPECT_EQ(h->targetCard->getVisibility(), droid::View::GONE);
+  EXPECT_EQ(NativeHudProbe::targetCard(*h)->getVisibility(), droid::View::GONE);
 }
 
 TEST_F(TargetTest, BossBarNumbers) {
   auto h = hud();
-  auto& bar = *h->bossBar;
+  auto& bar = *NativeHudProbe::bossBar(*h);
   struct Case {
     const char* boss;
     const char* percent;
@@ -518,7 +527,7 @@ TEST_F(TargetTest, CardAndBossBarNameMonstersInThePlayersLanguage) {
                                                                         activity->i18n);
   activity->catalog = activity->localizedCatalog->catalog;
   auto h = hud();
-  auto& bar = *h->bossBar;
+  auto& bar = *NativeHudProbe::bossBar(*h);
   auto show = [&](const std::string& entity) {
     state(R"([{"id": "t", "hp": 5, "maxHp": 10, "x": 12, "y": 10, "floor": 7, )" + entity + "}]");
     activity->targetId = "t";
@@ -537,14 +546,14 @@ TEST_F(TargetTest, CardAndBossBarNameMonstersInThePlayersLanguage) {
     activity->i18n->setLanguage(c.language);
     activity->localizedCatalog->language(activity->i18n);
     show(R"("kind": "monster", "name": "Rato", "typeId": "rato")");
-    EXPECT_EQ(text(h->targetCard->nameLabel), c.rat);
+    EXPECT_EQ(text(NativeHudProbe::targetCard(*h)->nameLabel), c.rat);
     show(R"("kind": "monster", "name": "Rei dos Ratos", "typeId": "rei")");
     ASSERT_EQ(bar.getVisibility(), droid::View::VISIBLE);
     EXPECT_EQ(text(bar.nameLabel), c.king);
   }
   // A type the catalogue does not name keeps the name the server sent.
   show(R"("kind": "monster", "name": "Sapo", "typeId": "sapo")");
-  EXPECT_EQ(text(h->targetCard->nameLabel), "Sapo");
+  EXPECT_EQ(text(NativeHudProbe::targetCard(*h)->nameLabel), "Sapo");
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "game/core/activity_fixture.h"
 #include "game/hud/NativeBattleList.h"
 #include "game/hud/hud_fixture.h"
+#include "game/hud/native_hud_probe.h"
 #include "game/i18n/I18n.h"
 #include "game/support/content_store.h"
 
@@ -36,37 +37,38 @@ class HudTest : public test::HudFixture {};
 TEST_F(HudTest, LandscapePlacesTheProfileThePinAndThreePills) {
   auto hud = build(R"({"name": "Ana", "level": 7, "diamonds": 9})");
   EXPECT_FLOAT_EQ(hud->unit, 1280.0f / 923.0f);
-  const auto& profile = params(*hud->profileFrame);
+  const auto& profile = params(*NativeHudProbe::profileFrame(*hud));
   EXPECT_EQ(profile.leftMargin, 36);
   EXPECT_EQ(profile.topMargin, 14);
   EXPECT_EQ(profile.width, 172);
   EXPECT_EQ(profile.height, 75);
-  EXPECT_EQ(params(*hud->pinLabel).topMargin, hud->px(hud->geometry.hotbar.y - 20));
-  EXPECT_EQ(hud->pillRow->getChildCount(), 3);
-  EXPECT_EQ(hud->pingPill->getTag().toString(), "hud.ping");
-  EXPECT_EQ(hud->diamondsPill, nullptr);
-  EXPECT_EQ(hud->nameLabel->text.toString(), "Ana");
-  EXPECT_EQ(hud->levelLabel->text.toString(),
+  EXPECT_EQ(params(*NativeHudProbe::pinLabel(*hud)).topMargin,
+            hud->px(hud->geometry.hotbar.y - 20));
+  EXPECT_EQ(NativeHudProbe::pillRow(*hud)->getChildCount(), 3);
+  EXPECT_EQ(NativeHudProbe::pingPill(*hud)->getTag().toString(), "hud.ping");
+  EXPECT_EQ(NativeHudProbe::diamondsPill(*hud), nullptr);
+  EXPECT_EQ(NativeHudProbe::nameLabel(*hud)->text.toString(), "Ana");
+  EXPECT_EQ(NativeHudProbe::levelLabel(*hud)->text.toString(),
             droid::jstr::trim(activity->t("hud.profile_name", "7", "")));
 }
 
 TEST_F(HudTest, CampfiresAddTheDiamondsPill) {
   activity->worldDocument = parse(R"({"campfires": []})");
   auto hud = build(R"({"diamonds": 1234})");
-  ASSERT_NE(hud->diamondsPill, nullptr);
-  EXPECT_EQ(hud->pillRow->getChildCount(), 4);
-  EXPECT_EQ(hud->diamondsPill->text.toString(), activity->i18n->integer(1234));
-  EXPECT_NE(hud->diamondsPill->drawableLeft, nullptr);
+  ASSERT_NE(NativeHudProbe::diamondsPill(*hud), nullptr);
+  EXPECT_EQ(NativeHudProbe::pillRow(*hud)->getChildCount(), 4);
+  EXPECT_EQ(NativeHudProbe::diamondsPill(*hud)->text.toString(), activity->i18n->integer(1234));
+  EXPECT_NE(NativeHudProbe::diamondsPill(*hud)->drawableLeft, nullptr);
 }
 
 TEST_F(HudTest, PinnedNoticeFollowsTheLanguage) {
   activity->changeLanguage("pt-BR");
   auto hud = build(R"({"genesisPin": {"pt": "Olá"}})");
-  EXPECT_EQ(hud->pinLabel->getVisibility(), 0);
-  EXPECT_EQ(hud->pinLabel->text.toString(), "Olá");
+  EXPECT_EQ(NativeHudProbe::pinLabel(*hud)->getVisibility(), 0);
+  EXPECT_EQ(NativeHudProbe::pinLabel(*hud)->text.toString(), "Olá");
   activity->changeLanguage("en");
   hud->update(activity->snapshot);
-  EXPECT_EQ(hud->pinLabel->getVisibility(), 8);
+  EXPECT_EQ(NativeHudProbe::pinLabel(*hud)->getVisibility(), 8);
 }
 
 TEST_F(HudTest, MetersAndTheirTexts) {
@@ -90,72 +92,76 @@ TEST_F(HudTest, MetersAndTheirTexts) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.player);
     refresh(*hud, c.player);
-    EXPECT_EQ(hud->hpText->text.toString().rfind(activity->i18n->integer(std::stoll(c.hp)), 0), 0u);
-    EXPECT_DOUBLE_EQ(hud->hpMeter->value, c.hpFill);
-    EXPECT_EQ(hud->mpText->text.toString().rfind(c.mp, 0), 0u);
-    EXPECT_DOUBLE_EQ(hud->xpMeter->value, c.xpFill);
+    EXPECT_EQ(NativeHudProbe::hpText(*hud)->text.toString().rfind(
+                  activity->i18n->integer(std::stoll(c.hp)), 0),
+              0u);
+    EXPECT_DOUBLE_EQ(NativeHudProbe::hpMeter(*hud)->value, c.hpFill);
+    EXPECT_EQ(NativeHudProbe::mpText(*hud)->text.toString().rfind(c.mp, 0), 0u);
+    EXPECT_DOUBLE_EQ(NativeHudProbe::xpMeter(*hud)->value, c.xpFill);
   }
   refresh(*hud, R"({"hp": -1e30, "maxHp": 1e300})");
-  EXPECT_EQ(hud->hpText->text.toString(),
+  EXPECT_EQ(NativeHudProbe::hpText(*hud)->text.toString(),
             activity->t("hud.meter", "0", activity->i18n->integer(999999999)));
   refresh(*hud, R"({"hp": 0.4, "maxHp": 120})");
-  EXPECT_EQ(hud->hpText->text.toString(), activity->t("hud.meter", "1", "120"));
+  EXPECT_EQ(NativeHudProbe::hpText(*hud)->text.toString(), activity->t("hud.meter", "1", "120"));
   refresh(*hud, R"({"exp": 250, "nextLevelExp": 200})");
-  EXPECT_EQ(hud->xpMeter->contentDescription, activity->t("hud.percent", 125.0));
-  EXPECT_EQ(hud->profileFrame->contentDescription,
+  EXPECT_EQ(NativeHudProbe::xpMeter(*hud)->contentDescription, activity->t("hud.percent", 125.0));
+  EXPECT_EQ(NativeHudProbe::profileFrame(*hud)->contentDescription,
             activity->t("hud.open_profile") + " · XP " + activity->t("hud.percent", 125.0));
   // No experience: the text says 0, the bar is full by the fraction rule.
   refresh(*hud, "{}");
-  EXPECT_EQ(hud->xpMeter->contentDescription, activity->t("hud.percent", 0.0));
-  EXPECT_DOUBLE_EQ(hud->xpMeter->value, 1);
+  EXPECT_EQ(NativeHudProbe::xpMeter(*hud)->contentDescription, activity->t("hud.percent", 0.0));
+  EXPECT_DOUBLE_EQ(NativeHudProbe::xpMeter(*hud)->value, 1);
 }
 
 TEST_F(HudTest, FrameRateRule) {
-  EXPECT_EQ(NativeHud::framesPerSecond(119, 2000), 60);
-  EXPECT_EQ(NativeHud::framesPerSecond(0, 1000), 0);
-  EXPECT_EQ(NativeHud::framesPerSecond(10, 0), -1);
-  EXPECT_EQ(NativeHud::framesPerSecond(-1, 1000), -1);
+  EXPECT_EQ(NativeHudProbe::framesPerSecond(119, 2000), 60);
+  EXPECT_EQ(NativeHudProbe::framesPerSecond(0, 1000), 0);
+  EXPECT_EQ(NativeHudProbe::framesPerSecond(10, 0), -1);
+  EXPECT_EQ(NativeHudProbe::framesPerSecond(-1, 1000), -1);
 }
 
 TEST_F(HudTest, FrameRatePillSamplesTheWorldView) {
   auto hud = build("{}");
   const std::string dash = "\u2014 FPS";
-  hud->updateFps(1000);
-  EXPECT_EQ(hud->fpsPill->text.toString(), dash);
+  NativeHudProbe::updateFps(*hud, 1000);
+  EXPECT_EQ(NativeHudProbe::fpsPill(*hud)->text.toString(), dash);
   std::atomic<bool> paused{false};
   std::atomic<unsigned long long> frames{100};
   int view = 0;
   hud->frameSource = [&] { return NativeHud::FrameSource{&view, &paused, &frames}; };
-  hud->updateFps(2000);
-  EXPECT_EQ(hud->fpsPill->text.toString(), dash);  // the first sample
+  NativeHudProbe::updateFps(*hud, 2000);
+  EXPECT_EQ(NativeHudProbe::fpsPill(*hud)->text.toString(), dash);  // the first sample
   frames = 160;
-  hud->updateFps(3000);
-  EXPECT_EQ(hud->fpsPill->text.toString(), "60 FPS");
-  EXPECT_EQ(hud->fpsPill->contentDescription, "60 FPS");
+  NativeHudProbe::updateFps(*hud, 3000);
+  EXPECT_EQ(NativeHudProbe::fpsPill(*hud)->text.toString(), "60 FPS");
+  EXPECT_EQ(NativeHudProbe::fpsPill(*hud)->contentDescription, "60 FPS");
   paused = true;
-  hud->updateFps(4000);
-  EXPECT_EQ(hud->fpsPill->text.toString(), dash);
+  NativeHudProbe::updateFps(*hud, 4000);
+  EXPECT_EQ(NativeHudProbe::fpsPill(*hud)->text.toString(), dash);
   paused = false;
   frames = 200;
-  hud->updateFps(5000);
-  EXPECT_EQ(hud->fpsPill->text.toString(), dash);  // measuring again
+  NativeHudProbe::updateFps(*hud, 5000);
+  EXPECT_EQ(NativeHudProbe::fpsPill(*hud)->text.toString(), dash);  // measuring again
 }
 
 TEST_F(HudTest, PingPillWithoutAConnectionReconnects) {
   auto hud = build("{}");
-  EXPECT_EQ(hud->pingPill->text.toString(), activity->t("main.connection.reconnecting"));
-  EXPECT_EQ(hud->pingPill->getCurrentTextColor(), static_cast<int>(0xFFFFB39Cu));
-  EXPECT_EQ(hud->pingPill->drawableLeft, nullptr);
-  EXPECT_EQ(hud->pingPill->contentDescription, hud->pingPill->text.toString());
+  EXPECT_EQ(NativeHudProbe::pingPill(*hud)->text.toString(),
+            activity->t("main.connection.reconnecting"));
+  EXPECT_EQ(NativeHudProbe::pingPill(*hud)->getCurrentTextColor(), static_cast<int>(0xFFFFB39Cu));
+  EXPECT_EQ(NativeHudProbe::pingPill(*hud)->drawableLeft, nullptr);
+  EXPECT_EQ(NativeHudProbe::pingPill(*hud)->contentDescription,
+            NativeHudProbe::pingPill(*hud)->text.toString());
 }
 
 TEST(NativeHudRules, RoundTripText) {
-  EXPECT_EQ(NativeHud::roundTrip(12.5), "13 ms");
-  EXPECT_EQ(NativeHud::roundTrip(12.49), "12 ms");
-  EXPECT_EQ(NativeHud::roundTrip(0), "0 ms");
-  EXPECT_EQ(NativeHud::roundTrip(std::nan("")), "\u2014");
-  EXPECT_EQ(NativeHud::roundTrip(INFINITY), "\u2014");
-  EXPECT_EQ(NativeHud::roundTrip(1e300), "9223372036854775807 ms");
+  EXPECT_EQ(NativeHudProbe::roundTrip(12.5), "13 ms");
+  EXPECT_EQ(NativeHudProbe::roundTrip(12.49), "12 ms");
+  EXPECT_EQ(NativeHudProbe::roundTrip(0), "0 ms");
+  EXPECT_EQ(NativeHudProbe::roundTrip(std::nan("")), "\u2014");
+  EXPECT_EQ(NativeHudProbe::roundTrip(INFINITY), "\u2014");
+  EXPECT_EQ(NativeHudProbe::roundTrip(1e300), "9223372036854775807 ms");
 }
 
 TEST_F(HudTest, ChatBadge) {
@@ -167,84 +173,90 @@ TEST_F(HudTest, ChatBadge) {
   } cases[] = {{0, 8, "0"}, {-2, 8, "-2"}, {9, 0, "9"}, {10, 0, "9+"}, {250, 0, "9+"}};
   for (const Case& c : cases) {
     hud->setChatUnread(c.count);
-    EXPECT_EQ(hud->chatBadge->getVisibility(), c.visibility) << c.count;
+    EXPECT_EQ(NativeHudProbe::chatBadge(*hud)->getVisibility(), c.visibility) << c.count;
     if (c.count > 0) {
-      EXPECT_EQ(hud->chatBadge->text.toString(), c.text);
+      EXPECT_EQ(NativeHudProbe::chatBadge(*hud)->text.toString(), c.text);
     }
-    EXPECT_EQ(hud->chatBadge->contentDescription,
+    EXPECT_EQ(NativeHudProbe::chatBadge(*hud)->contentDescription,
               activity->t("hud.chat_unread", activity->i18n->integer(c.count)));
   }
   // The same count again in another language is said in that one.
-  const std::string before = hud->chatBadge->contentDescription;
+  const std::string before = NativeHudProbe::chatBadge(*hud)->contentDescription;
   activity->i18n->setLanguage(activity->i18n->code() == "en" ? "es" : "en");
   hud->setChatUnread(250);
-  EXPECT_NE(hud->chatBadge->contentDescription, before);
-  EXPECT_EQ(hud->chatBadge->contentDescription,
+  EXPECT_NE(NativeHudProbe::chatBadge(*hud)->contentDescription, before);
+  EXPECT_EQ(NativeHudProbe::chatBadge(*hud)->contentDescription,
             activity->t("hud.chat_unread", activity->i18n->integer(250)));
 }
 
 TEST_F(HudTest, AttackFaceFollowsTheTargetKindAndLoadsOncePerChange) {
   auto hud = build("{}");
   droid::JSONObject target{nullptr};
-  hud->targetOf = [&](const droid::JSONObject&, const std::string&) { return target; };
-  const auto plain = hud->attackButton->getBackground();
+  NativeHudProbe::targetOf(*hud) = [&](const droid::JSONObject&, const std::string&) {
+    return target;
+  };
+  const auto plain = NativeHudProbe::attackButton(*hud)->getBackground();
   target = parse(R"({"kind": "player"})");
   hud->update(activity->snapshot);
-  EXPECT_TRUE(hud->cancelMode);
-  EXPECT_EQ(hud->attackButton->contentDescription, activity->t("hud.cancel_attack"));
-  const auto cancel = hud->attackButton->getBackground();
+  EXPECT_TRUE(NativeHudProbe::cancelMode(*hud));
+  EXPECT_EQ(NativeHudProbe::attackButton(*hud)->contentDescription,
+            activity->t("hud.cancel_attack"));
+  const auto cancel = NativeHudProbe::attackButton(*hud)->getBackground();
   EXPECT_NE(cancel, plain);
   target = parse(R"({"kind": "gvg"})");
   hud->update(activity->snapshot);
-  EXPECT_EQ(hud->attackButton->getBackground(), cancel);
+  EXPECT_EQ(NativeHudProbe::attackButton(*hud)->getBackground(), cancel);
   target = droid::JSONObject(nullptr);
   hud->update(activity->snapshot);
-  EXPECT_FALSE(hud->cancelMode);
-  EXPECT_EQ(hud->attackButton->contentDescription, activity->t("hud.basic_attack"));
+  EXPECT_FALSE(NativeHudProbe::cancelMode(*hud));
+  EXPECT_EQ(NativeHudProbe::attackButton(*hud)->contentDescription,
+            activity->t("hud.basic_attack"));
 }
 
 TEST_F(HudTest, ProfileClickSendsSkinsOnlyWithCollections) {
   auto hud = build("{}");
-  hud->profileFrame->performClick();
+  NativeHudProbe::profileFrame(*hud)->performClick();
   EXPECT_TRUE(sent.empty());
   refresh(*hud, R"({"collectionAttributes": {}})");
-  hud->profileFrame->performClick();
+  NativeHudProbe::profileFrame(*hud)->performClick();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0], "profileSkins {}");
-  EXPECT_TRUE(hud->profileFrame->performLongClick());
+  EXPECT_TRUE(NativeHudProbe::profileFrame(*hud)->performLongClick());
 }
 
 TEST_F(HudTest, TogglesAndShortcutRow) {
   auto hud = build("{}");
-  EXPECT_EQ(hud->followToggle->contentDescription, activity->t("hud.follow.off"));
-  const int builds = hud->faceBuilds;
+  EXPECT_EQ(NativeHudProbe::followToggle(*hud)->contentDescription, activity->t("hud.follow.off"));
+  const int builds = NativeHudProbe::faceBuilds(*hud);
   refresh(*hud, R"({"pvp": false})");
-  EXPECT_EQ(hud->faceBuilds, builds);  // the same values build nothing
+  EXPECT_EQ(NativeHudProbe::faceBuilds(*hud), builds);  // the same values build nothing
   refresh(*hud, R"({"pvp": true})");
-  EXPECT_EQ(hud->faceBuilds, builds + 1);
-  EXPECT_EQ(hud->pvpToggle->contentDescription, activity->t("hud.pvp.on"));
-  hud->followToggle->performClick();
+  EXPECT_EQ(NativeHudProbe::faceBuilds(*hud), builds + 1);
+  EXPECT_EQ(NativeHudProbe::pvpToggle(*hud)->contentDescription, activity->t("hud.pvp.on"));
+  NativeHudProbe::followToggle(*hud)->performClick();
   ASSERT_FALSE(sent.empty());
   EXPECT_EQ(sent.back(), R"(chaseMode {"enabled":true})");
 
   // A first visit hides the shortcut row.
-  EXPECT_TRUE(hud->shortcutsHidden);
-  EXPECT_EQ(hud->mailButton->getVisibility(), 8);
-  EXPECT_EQ(hud->shortcutsToggle->contentDescription, activity->t("hud.shortcuts.show"));
-  hud->shortcutsToggle->performClick();
-  for (const auto& view : hud->shortcutButtons) EXPECT_EQ(view->getVisibility(), 0);
-  EXPECT_TRUE(hud->shortcutsToggle->isActivated());
+  EXPECT_TRUE(NativeHudProbe::shortcutsHidden(*hud));
+  EXPECT_EQ(NativeHudProbe::mailButton(*hud)->getVisibility(), 8);
+  EXPECT_EQ(NativeHudProbe::shortcutsToggle(*hud)->contentDescription,
+            activity->t("hud.shortcuts.show"));
+  NativeHudProbe::shortcutsToggle(*hud)->performClick();
+  for (const auto& view : NativeHudProbe::shortcutButtons(*hud))
+    EXPECT_EQ(view->getVisibility(), 0);
+  EXPECT_TRUE(NativeHudProbe::shortcutsToggle(*hud)->isActivated());
   const std::string key =
       "character." + activity->account + "." + activity->characterId + ".minimap.shortcutsHidden";
   EXPECT_FALSE(activity->preferences->getBoolean(key, true));
   // A new HUD reads the stored flag.
   auto next = build("{}");
-  EXPECT_FALSE(next->shortcutsHidden);
+  EXPECT_FALSE(NativeHudProbe::shortcutsHidden(*next));
 }
 
 TEST_F(HudTest, TogglesShowTheRoundActionFace) {
   auto hud = build(R"({"pvp": true})");
-  for (const auto& toggle : {hud->followToggle, hud->pvpToggle}) {
+  for (const auto& toggle : {NativeHudProbe::followToggle(*hud), NativeHudProbe::pvpToggle(*hud)}) {
     const int w = params(*toggle).width, h = params(*toggle).height;
     ASSERT_GT(w, h);
     auto drawn = droid::Bitmap::createBitmap(w, h, droid::Bitmap::ARGB_8888);
@@ -283,7 +295,7 @@ TEST_F(HudTest, TheBattleListFollowsThePartyListOfTheSameState) {
                   {"id": "p-bruna", "name": "Bruna", "leader": false, "eligible": true}],
       "shared": {"active": false}}})");
   hud->update(party);
-  ASSERT_EQ(hud->partyList->getVisibility(), droid::View::VISIBLE);
+  ASSERT_EQ(NativeHudProbe::partyList(*hud)->getVisibility(), droid::View::VISIBLE);
   EXPECT_EQ(params(list).leftMargin, hud->px(127));
   hud->update(droid::JSONObject(R"({"player": {"id": "c1", "gvg": {"id": "w1", "side": -1}}})"));
   EXPECT_EQ(params(list).leftMargin, hud->px(127));

@@ -27,6 +27,7 @@
 #include "game/core/main_activity_probe.h"
 #include "game/diag/FailureLog.h"
 #include "game/hud/hud_fixture.h"
+#include "game/hud/native_hud_probe.h"
 #include "game/i18n/I18n.h"
 #include "game/world/Terrain.h"
 #include "game/world/WorldMapView.h"
@@ -54,8 +55,8 @@ class MinimapTest : public test::HudFixture {
 
 TEST_F(MinimapTest, PlacesThePanelAndItsStrips) {
   auto hud = build("{}");
-  auto& map = *hud->minimap;
-  const auto panel = box(hud->minimap);
+  auto& map = *NativeHudProbe::minimap(*hud);
+  const auto panel = box(NativeHudProbe::minimap(*hud));
   EXPECT_EQ(panel.width, hud->px(136));
   EXPECT_EQ(panel.height, hud->px(127));
   EXPECT_EQ(panel.leftMargin, hud->px(hud->geometry.width - 142));
@@ -76,7 +77,7 @@ TEST_F(MinimapTest, PlacesThePanelAndItsStrips) {
 
 TEST_F(MinimapTest, CellsAndRedraws) {
   auto hud = build("{}");
-  auto& map = *hud->minimap;
+  auto& map = *NativeHudProbe::minimap(*hud);
   // The HUD's own first refresh: (0, 0) on floor 0 still redraws.
   EXPECT_EQ(map.redraws, 1);
   EXPECT_EQ(map.shownX, 0);
@@ -120,7 +121,7 @@ TEST_F(MinimapTest, TilesComeOnlyFromTheSyncedTerrain) {
       R"({"player": {"x": 3, "y": 4, "floor": 7}, "map": {"terrain": ")" + key + R"("}})";
   Terrain::release();
   auto hud = build("{}");
-  auto& map = *hud->minimap;
+  auto& map = *NativeHudProbe::minimap(*hud);
   show(map, state);
   EXPECT_EQ(map.tiles, nullptr);  // not synced yet: nothing is read
   EXPECT_EQ(map.terrainKey, "");
@@ -143,7 +144,7 @@ TEST_F(MinimapTest, TilesComeOnlyFromTheSyncedTerrain) {
 // line, however many and however long the keys a server sends.
 TEST_F(MinimapTest, RefusedTerrainKeysCostTheLogAFewShortLines) {
   auto hud = build("{}");
-  auto& map = *hud->minimap;
+  auto& map = *NativeHudProbe::minimap(*hud);
   const std::string logPath = droid::core::dataFolder() + "/logs/orvek-devizu.log";
   const auto logSize = [&] {
     std::error_code error;
@@ -175,7 +176,7 @@ TEST_F(MinimapTest, TheMapIsPaintedOnceForWhatItShows) {
   auto frame = std::make_shared<droid::FrameLayout>(activity.get());
   activity->setContentView(frame);
   frame->addView(hud, droid::LayoutParams::MATCH_PARENT, droid::LayoutParams::MATCH_PARENT);
-  auto& map = *hud->minimap;
+  auto& map = *NativeHudProbe::minimap(*hud);
   auto& surface = *map.mapSurface;
   droid::JSONObject state(R"({"player": {"x": 3, "y": 4, "floor": 7}, "map": {},
                                "daylight": {"dayTime": 0.5, "phase": "afternoon"}})");
@@ -244,7 +245,7 @@ TEST_F(MinimapTest, TheMapIsPaintedOnceForWhatItShows) {
 
 TEST_F(MinimapTest, ZoomSteps) {
   auto hud = build("{}");
-  auto& map = *hud->minimap;
+  auto& map = *NativeHudProbe::minimap(*hud);
   const std::vector<float> in = {1.5f, 2.25f, 3.375f, 5.0625f, 7.59375f, 11.390625f, 16};
   for (float expected : in) {
     const int before = map.redraws;
@@ -282,7 +283,7 @@ TEST_F(MinimapTest, FrameAndEmptySurface) {
 
   // A surface not laid out yet draws into a 1 x 1 bitmap.
   auto hud = build("{}");
-  auto& surface = *hud->minimap->mapSurface;
+  auto& surface = *NativeHudProbe::minimap(*hud)->mapSurface;
   ASSERT_EQ(surface.getWidth(), 0);
   surface.onDraw(canvas);
   ASSERT_NE(surface.bitmap, nullptr);
@@ -292,7 +293,7 @@ TEST_F(MinimapTest, FrameAndEmptySurface) {
 
 TEST_F(MinimapTest, DayClock) {
   auto hud = build("{}");
-  auto& map = *hud->minimap;
+  auto& map = *NativeHudProbe::minimap(*hud);
   struct Case {
     double dayTime;
     const char* phase;
@@ -359,13 +360,13 @@ TEST_F(MinimapTest, DayClock) {
 
 TEST_F(MinimapTest, FoldingKeepsTheClockAndMovesTheRow) {
   auto hud = build("{}");
-  auto& map = *hud->minimap;
+  auto& map = *NativeHudProbe::minimap(*hud);
   // Show the shortcut row first.
-  hud->shortcutsToggle->performClick();
-  ASSERT_EQ(hud->mailButton->getVisibility(), droid::View::VISIBLE);
-  EXPECT_EQ(hud->guildButton->getVisibility(), droid::View::VISIBLE);
-  hud->mapToggle->performClick();
-  ASSERT_TRUE(hud->minimapHidden);
+  NativeHudProbe::shortcutsToggle(*hud)->performClick();
+  ASSERT_EQ(NativeHudProbe::mailButton(*hud)->getVisibility(), droid::View::VISIBLE);
+  EXPECT_EQ(NativeHudProbe::guildButton(*hud)->getVisibility(), droid::View::VISIBLE);
+  NativeHudProbe::mapToggle(*hud)->performClick();
+  ASSERT_TRUE(NativeHudProbe::minimapHidden(*hud));
   for (const auto& view : std::vector<std::shared_ptr<droid::View>>{
            map.mapSurface, map.coordinateView, map.skyView, map.zoomInButton, map.zoomOutButton,
            map.compass[0], map.compass[3]}) {
@@ -378,25 +379,25 @@ TEST_F(MinimapTest, FoldingKeepsTheClockAndMovesTheRow) {
   EXPECT_EQ(clock.width, hud->px(104));
   EXPECT_EQ(clock.height, hud->px(24));
   EXPECT_FLOAT_EQ(map.clockTextSize, 13 * hud->unit);
-  EXPECT_EQ(params(*hud->followToggle).topMargin, hud->px(39));
-  EXPECT_EQ(params(*hud->pvpToggle).topMargin, hud->px(39));
-  EXPECT_EQ(params(*hud->mailButton).topMargin, hud->px(115));
-  EXPECT_EQ(params(*hud->menuButton).topMargin, hud->px(115));
+  EXPECT_EQ(params(*NativeHudProbe::followToggle(*hud)).topMargin, hud->px(39));
+  EXPECT_EQ(params(*NativeHudProbe::pvpToggle(*hud)).topMargin, hud->px(39));
+  EXPECT_EQ(params(*NativeHudProbe::mailButton(*hud)).topMargin, hud->px(115));
+  EXPECT_EQ(params(*NativeHudProbe::menuButton(*hud)).topMargin, hud->px(115));
 
-  hud->mapToggle->performClick();
+  NativeHudProbe::mapToggle(*hud)->performClick();
   EXPECT_EQ(map.mapSurface->getVisibility(), droid::View::VISIBLE);
   EXPECT_EQ(box(map.clockView).topMargin, hud->px(101));
   EXPECT_FLOAT_EQ(map.clockTextSize, 9 * hud->unit);
-  EXPECT_EQ(params(*hud->followToggle).topMargin, hud->px(107));
-  EXPECT_EQ(params(*hud->mailButton).topMargin, hud->px(138));
+  EXPECT_EQ(params(*NativeHudProbe::followToggle(*hud)).topMargin, hud->px(107));
+  EXPECT_EQ(params(*NativeHudProbe::mailButton(*hud)).topMargin, hud->px(138));
 
   // While something else hides the panel, the guild button stays gone and
   // the row keeps its place.
   map.setVisibility(droid::View::GONE);
-  hud->refreshMinimapShortcuts();
-  EXPECT_EQ(hud->guildButton->getVisibility(), droid::View::GONE);
-  hud->mapToggle->performClick();
-  EXPECT_EQ(params(*hud->mailButton).topMargin, hud->px(138));
+  NativeHudProbe::refreshMinimapShortcuts(*hud);
+  EXPECT_EQ(NativeHudProbe::guildButton(*hud)->getVisibility(), droid::View::GONE);
+  NativeHudProbe::mapToggle(*hud)->performClick();
+  EXPECT_EQ(params(*NativeHudProbe::mailButton(*hud)).topMargin, hud->px(138));
 }
 
 // The clock fills its strip at the largest size it fits, but never under the
@@ -418,7 +419,7 @@ TEST_F(MinimapTest, ClockFitsItsStrip) {
                  (c.clockOnly ? " clock only " : " ") + c.language);
     activity->i18n->setLanguage(c.language);
     auto hud = build("{}", c.width, c.height);
-    auto& map = *hud->minimap;
+    auto& map = *NativeHudProbe::minimap(*hud);
     map.setClockOnly(c.clockOnly);
     show(map,
          std::string(R"({"player": {"x": 10, "y": 10}, "daylight": {"dayTime": 0.5, "phase": ")") +
@@ -459,7 +460,7 @@ TEST_F(MinimapTest, ClockFitsItsStrip) {
 // language so long that it reads far smaller than the strip's size.
 TEST_F(MinimapTest, EveryPhaseNameKeepsTheClockLegible) {
   auto hud = build("{}");
-  auto& map = *hud->minimap;
+  auto& map = *NativeHudProbe::minimap(*hud);
   for (const char* code : I18n::CODES) {
     activity->i18n->setLanguage(code);
     for (const char* phase : {"dawn", "morning", "afternoon", "dusk", "night"}) {
@@ -474,21 +475,21 @@ TEST_F(MinimapTest, EveryPhaseNameKeepsTheClockLegible) {
 
 TEST_F(MinimapTest, RebuiltHudTakesThePanelOver) {
   auto first = build("{}");
-  first->minimap->zoomIn();
+  NativeHudProbe::minimap(*first)->zoomIn();
   MainActivityProbe::hud(*activity) = first;
   host->setSurfaceSize(720, 1280, 1.0f);
   auto second = record(std::make_shared<NativeHud>(activity.get(), 720, 1280));
-  EXPECT_EQ(second->minimap, first->minimap);
-  EXPECT_FLOAT_EQ(second->minimap->zoom, 1.5f);
-  EXPECT_EQ(second->minimap->getParent(), second->content.get());
-  EXPECT_EQ(second->minimap->defaultSkyArt, NativeHud::KIT + "hud-map-sun.webp");
+  EXPECT_EQ(NativeHudProbe::minimap(*second), NativeHudProbe::minimap(*first));
+  EXPECT_FLOAT_EQ(NativeHudProbe::minimap(*second)->zoom, 1.5f);
+  EXPECT_EQ(NativeHudProbe::minimap(*second)->getParent(), second->content.get());
+  EXPECT_EQ(NativeHudProbe::minimap(*second)->defaultSkyArt, NativeHud::KIT + "hud-map-sun.webp");
 
   // An equal but new world document starts a new panel.
   MainActivityProbe::hud(*activity) = second;
   activity->worldDocument = droid::JSONObject(R"({"width": 24, "height": 24})");
   auto third = record(std::make_shared<NativeHud>(activity.get(), 720, 1280));
-  EXPECT_NE(third->minimap, second->minimap);
-  EXPECT_FLOAT_EQ(third->minimap->zoom, 1);
+  EXPECT_NE(NativeHudProbe::minimap(*third), NativeHudProbe::minimap(*second));
+  EXPECT_FLOAT_EQ(NativeHudProbe::minimap(*third)->zoom, 1);
   MainActivityProbe::hud(*activity).reset();
 }
 
@@ -524,7 +525,7 @@ TEST_F(MinimapTest, EachHudRecordsAClockFailureOnce) {
   // A HUD rebuilt for a new size takes the panel over and records it again.
   MainActivityProbe::hud(*activity) = first;
   auto second = record(std::make_shared<NativeHud>(activity.get(), 720, 1280));
-  ASSERT_EQ(second->minimap, first->minimap);
+  ASSERT_EQ(NativeHudProbe::minimap(*second), NativeHudProbe::minimap(*first));
   second->update(activity->snapshot);
   EXPECT_EQ(recorded(message) - before, 2);
   MainActivityProbe::hud(*activity).reset();

@@ -17,6 +17,7 @@
 #include "droid/view/text_view.h"
 #include "game/core/MainActivity.h"
 #include "game/hud/hud_fixture.h"
+#include "game/hud/native_hud_probe.h"
 
 namespace orvek {
 namespace {
@@ -120,39 +121,41 @@ class StatusRowTest : public test::HudFixture {
     activity->snapshot =
         droid::JSONObject(std::string(R"({"time": )") + time + R"(, "player": )" + player + "}");
     activity->snapshotReceivedAt = droid::SystemClock::elapsedRealtime();
-    hud.refreshStatus(activity->snapshot);
+    NativeHudProbe::refreshStatus(hud, activity->snapshot);
   }
   static std::vector<std::string> tags(const NativeHud& hud) {
     std::vector<std::string> out;
-    for (int i = 0; i < hud.statusRow->getChildCount(); ++i) {
-      out.push_back(hud.statusRow->getChildAt(i)->getTag().toString());
+    for (int i = 0; i < NativeHudProbe::statusRow(hud)->getChildCount(); ++i) {
+      out.push_back(NativeHudProbe::statusRow(hud)->getChildAt(i)->getTag().toString());
     }
     return out;
   }
   static int margin(const NativeHud& hud, int i) {
     return std::dynamic_pointer_cast<droid::LinearLayout::LayoutParams>(
-               hud.statusRow->getChildAt(i)->getLayoutParams())
+               NativeHudProbe::statusRow(hud)->getChildAt(i)->getLayoutParams())
         ->leftMargin;
   }
 };
 
 TEST_F(StatusRowTest, RowOrderSizesAndPlace) {
   auto hud = build("{}");
-  EXPECT_EQ(params(*hud->statusRow).width, hud->px(65.5f));
-  EXPECT_EQ(params(*hud->statusRow).leftMargin, hud->px(112 + 88 + 4));
+  EXPECT_EQ(params(*NativeHudProbe::statusRow(*hud)).width, hud->px(65.5f));
+  EXPECT_EQ(params(*NativeHudProbe::statusRow(*hud)).leftMargin, hud->px(112 + 88 + 4));
   state(*hud, R"({"fedSeconds": 0, "battleUntil": 200, "protectionZone": true})");
   EXPECT_EQ(tags(*hud),
             (std::vector<std::string>{"hud.status.pz", "hud.status.battle", "hud.status.hungry"}));
   EXPECT_EQ(margin(*hud, 0), 0);
   EXPECT_EQ(margin(*hud, 1), hud->px(3));
   EXPECT_EQ(margin(*hud, 2), hud->px(3));
-  EXPECT_EQ(hud->statusRow->getChildAt(0)->getLayoutParams()->width, hud->px(9));
-  EXPECT_EQ(hud->statusRow->getChildAt(0)->contentDescription, activity->t("hud.status.pz"));
-  EXPECT_EQ(hud->statusRow->getVisibility(), 0);
+  EXPECT_EQ(NativeHudProbe::statusRow(*hud)->getChildAt(0)->getLayoutParams()->width, hud->px(9));
+  EXPECT_EQ(NativeHudProbe::statusRow(*hud)->getChildAt(0)->contentDescription,
+            activity->t("hud.status.pz"));
+  EXPECT_EQ(NativeHudProbe::statusRow(*hud)->getVisibility(), 0);
   state(*hud, R"({"skull": "red"})");
-  EXPECT_EQ(hud->statusRow->getChildAt(0)->getLayoutParams()->width, hud->px(5.5f));
+  EXPECT_EQ(NativeHudProbe::statusRow(*hud)->getChildAt(0)->getLayoutParams()->width,
+            hud->px(5.5f));
   state(*hud, "{}");
-  EXPECT_EQ(hud->statusRow->getVisibility(), 8);
+  EXPECT_EQ(NativeHudProbe::statusRow(*hud)->getVisibility(), 8);
 }
 
 TEST_F(StatusRowTest, BattleIconGoesWhenItsTimeRunsOut) {
@@ -167,7 +170,7 @@ TEST_F(StatusRowTest, BattleIconGoesWhenItsTimeRunsOut) {
   activity->snapshot.put("time", 102.5);
   advance(2);
   EXPECT_EQ(tags(*hud), std::vector<std::string>{});
-  EXPECT_EQ(hud->statusRow->getVisibility(), 8);
+  EXPECT_EQ(NativeHudProbe::statusRow(*hud)->getVisibility(), 8);
   // Nothing more is queued for the row.
   activity->snapshot.put("player", droid::JSONObject(R"({"battleUntil": 300})"));
   advance(100000);
@@ -180,12 +183,12 @@ TEST_F(StatusRowTest, TheBonusPillShowsOnlyABadge) {
   // which has no badge yet, is not shown.
   activity->snapshot = droid::JSONObject(R"({"player": {"eventBadge": "x3"}})");
   auto hud = record(std::make_shared<NativeHud>(activity.get(), 1280, 720));
-  EXPECT_EQ(hud->bonusPill->getVisibility(), droid::View::GONE);
-  EXPECT_EQ(hud->bonusPill->text.toString(), "");
-  EXPECT_EQ(hud->pillRow->getChildCount(), 3);
+  EXPECT_EQ(NativeHudProbe::bonusPill(*hud)->getVisibility(), droid::View::GONE);
+  EXPECT_EQ(NativeHudProbe::bonusPill(*hud)->text.toString(), "");
+  EXPECT_EQ(NativeHudProbe::pillRow(*hud)->getChildCount(), 3);
   state(*hud, R"({"eventBadge": "x3"})");
-  EXPECT_EQ(hud->bonusPill->getVisibility(), droid::View::VISIBLE);
-  EXPECT_EQ(hud->bonusPill->text.toString(), "x3");
+  EXPECT_EQ(NativeHudProbe::bonusPill(*hud)->getVisibility(), droid::View::VISIBLE);
+  EXPECT_EQ(NativeHudProbe::bonusPill(*hud)->text.toString(), "x3");
 }
 
 TEST_F(StatusRowTest, AHugeBadgeAndHintAreCutBeforeThePillShowsThem) {
@@ -194,9 +197,10 @@ TEST_F(StatusRowTest, AHugeBadgeAndHintAreCutBeforeThePillShowsThem) {
   player.put("eventBadge", "x" + std::string(1 << 20, '2'));
   player.put("eventHint", std::string(1 << 20, 'h'));
   state(*hud, player.toString());
-  EXPECT_EQ(hud->bonusPill->getVisibility(), droid::View::VISIBLE);
-  EXPECT_EQ(hud->bonusPill->text.toString(), "x" + std::string(15, '2') + "\u2026");
-  EXPECT_EQ(hud->bonusPill->tooltipText, std::string(160, 'h') + "\u2026");
+  EXPECT_EQ(NativeHudProbe::bonusPill(*hud)->getVisibility(), droid::View::VISIBLE);
+  EXPECT_EQ(NativeHudProbe::bonusPill(*hud)->text.toString(),
+            "x" + std::string(15, '2') + "\u2026");
+  EXPECT_EQ(NativeHudProbe::bonusPill(*hud)->tooltipText, std::string(160, 'h') + "\u2026");
   EXPECT_EQ(tags(*hud), std::vector<std::string>{"hud.status.pz"});
 }
 
@@ -214,29 +218,31 @@ TEST_F(StatusRowTest, HasteFollowsTheCatalogue) {
 TEST_F(StatusRowTest, SignatureAndBonusPill) {
   auto hud = build("{}");
   state(*hud, R"({"protectionZone": true, "eventBadge": "x2", "eventHint": ""})");
-  EXPECT_EQ(hud->bonusPill->text.toString(), "x2");
-  EXPECT_EQ(hud->bonusPill->getVisibility(), 0);
+  EXPECT_EQ(NativeHudProbe::bonusPill(*hud)->text.toString(), "x2");
+  EXPECT_EQ(NativeHudProbe::bonusPill(*hud)->getVisibility(), 0);
   // Held weakly: once the icon goes, `first` holds nothing, so a new icon at
   // its old address never passes for it.
-  std::weak_ptr<droid::View> first = hud->statusRow->getChildAt(0)->weak_from_this();
+  std::weak_ptr<droid::View> first =
+      NativeHudProbe::statusRow(*hud)->getChildAt(0)->weak_from_this();
   // The same icons, badge and hint: the row is left alone.
   state(*hud, R"({"protectionZone": true, "eventBadge": "x2", "eventHint": ""})");
-  EXPECT_EQ(hud->statusRow->getChildAt(0), first.lock().get());
+  EXPECT_EQ(NativeHudProbe::statusRow(*hud)->getChildAt(0), first.lock().get());
   // The same letters split otherwise between badge and hint: rebuilt.
   state(*hud, R"({"protectionZone": true, "eventBadge": "x", "eventHint": "2"})");
-  EXPECT_NE(hud->statusRow->getChildAt(0), first.lock().get());
-  EXPECT_EQ(hud->bonusPill->text.toString(), "x");
-  EXPECT_EQ(hud->bonusPill->contentDescription, "2");
-  EXPECT_EQ(hud->bonusPill->tooltipText, "2");
+  EXPECT_NE(NativeHudProbe::statusRow(*hud)->getChildAt(0), first.lock().get());
+  EXPECT_EQ(NativeHudProbe::bonusPill(*hud)->text.toString(), "x");
+  EXPECT_EQ(NativeHudProbe::bonusPill(*hud)->contentDescription, "2");
+  EXPECT_EQ(NativeHudProbe::bonusPill(*hud)->tooltipText, "2");
   state(*hud, R"({"protectionZone": true})");
-  EXPECT_EQ(hud->bonusPill->getVisibility(), 8);
+  EXPECT_EQ(NativeHudProbe::bonusPill(*hud)->getVisibility(), 8);
 
   // No server time: the refresh fails and the row stays as it was.
-  first = hud->statusRow->getChildAt(0)->weak_from_this();
+  first = NativeHudProbe::statusRow(*hud)->getChildAt(0)->weak_from_this();
   activity->snapshot = droid::JSONObject(R"({"player": {"fedSeconds": 0}})");
-  EXPECT_THROW(hud->refreshStatus(activity->snapshot), droid::IllegalStateException);
-  EXPECT_EQ(hud->statusRow->getChildAt(0), first.lock().get());
-  EXPECT_EQ(hud->statusRow->getChildCount(), 1);
+  EXPECT_THROW(NativeHudProbe::refreshStatus(*hud, activity->snapshot),
+               droid::IllegalStateException);
+  EXPECT_EQ(NativeHudProbe::statusRow(*hud)->getChildAt(0), first.lock().get());
+  EXPECT_EQ(NativeHudProbe::statusRow(*hud)->getChildCount(), 1);
 }
 
 }  // namespace

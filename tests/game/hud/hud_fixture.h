@@ -11,6 +11,7 @@
 #include "droid/data/io.h"
 #include "game/core/activity_fixture.h"
 #include "game/hud/NativeHud.h"
+#include "game/hud/native_hud_probe.h"
 #include "game/support/content_store.h"
 
 namespace orvek::test {
@@ -36,11 +37,13 @@ class HudFixture : public ActivityTest {
     return record(std::make_shared<NativeHud>(activity.get(), w, h));
   }
   std::shared_ptr<NativeHud> record(std::shared_ptr<NativeHud> hud) {
-    hud->sendAction = [this](const std::string& name, const droid::JSONObject& payload) {
+    NativeHudProbe::sendAction(*hud) = [this](const std::string& name,
+                                              const droid::JSONObject& payload) {
       sent.push_back(name + " " + payload.toString());
     };
-    hud->sendActionAfter = [this](const std::string& name, const droid::JSONObject& payload,
-                                  droid::Runnable onSuccess) {
+    NativeHudProbe::sendActionAfter(*hud) = [this](const std::string& name,
+                                                   const droid::JSONObject& payload,
+                                                   droid::Runnable onSuccess) {
       sent.push_back(name + " " + payload.toString());
       succeeded = std::move(onSuccess);
     };

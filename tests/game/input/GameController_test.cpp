@@ -16,6 +16,7 @@
 #include "game/core/main_activity_probe.h"
 #include "game/diag/FailureLog.h"
 #include "game/hud/NativeHud.h"
+#include "game/hud/native_hud_probe.h"
 #include "game/input/command_fixture.h"
 #include "game/input/local_world_session.h"
 #include "game/pad/pad_support.h"
@@ -116,8 +117,8 @@ TEST_F(Controller, BeforeLoadingOnlyTheConnectionIsTold) {
   feed();
   EXPECT_EQ(notice(), "info:" + activity->t("pad.toast.connected", activity->t("pad.model.xbox")));
   EXPECT_EQ(bridge().profileId, "");
-  EXPECT_TRUE(MainActivityProbe::hud(*activity)->padBadgeViews.empty());
-  EXPECT_FALSE(MainActivityProbe::hud(*activity)->controllerPresent);
+  EXPECT_TRUE(NativeHudProbe::padBadgeViews(*MainActivityProbe::hud(*activity)).empty());
+  EXPECT_FALSE(NativeHudProbe::controllerPresent(*MainActivityProbe::hud(*activity)));
   // The snapshot reached the translator, which reported no edge: nothing ran.
   const int id = next();
   feed({"south"});
@@ -161,8 +162,8 @@ TEST_F(Controller, LoadedActionsRunTheirCommands) {
   EXPECT_EQ(notice(), "error:" + activity->t("main.combat.no_monster"));
   // "bag" is the inventory control: a click on the HUD's bag button.
   int clicks = 0;
-  MainActivityProbe::hud(*activity)->bagButton->setOnClickListener(
-      [&clicks](droid::View*) { ++clicks; });
+  NativeHudProbe::bagButton(*MainActivityProbe::hud(*activity))
+      ->setOnClickListener([&clicks](droid::View*) { ++clicks; });
   press("lb");
   EXPECT_EQ(clicks, 1);
   // A slot that does not exist does nothing.
@@ -326,11 +327,12 @@ TEST_F(Controller, ActionTexts) {
 TEST_F(Controller, BadgesFollowTheFirstTriggerWhileAPadIsKnown) {
   storeBindings({{"rb", "slot.3"}, {"lb", "spell.3"}});
   bridge().load();
-  EXPECT_TRUE(MainActivityProbe::hud(*activity)->padBadgeTokens.empty()) << "no device known";
-  EXPECT_FALSE(MainActivityProbe::hud(*activity)->controllerPresent);
+  EXPECT_TRUE(NativeHudProbe::padBadgeTokens(*MainActivityProbe::hud(*activity)).empty())
+      << "no device known";
+  EXPECT_FALSE(NativeHudProbe::controllerPresent(*MainActivityProbe::hud(*activity)));
   feed();
-  const auto& badges = MainActivityProbe::hud(*activity)->padBadgeTokens;
-  EXPECT_TRUE(MainActivityProbe::hud(*activity)->controllerPresent);
+  const auto& badges = NativeHudProbe::padBadgeTokens(*MainActivityProbe::hud(*activity));
+  EXPECT_TRUE(NativeHudProbe::controllerPresent(*MainActivityProbe::hud(*activity)));
   const PadModel::Translator text = bridge().text();
   struct Case {
     const char* control;
@@ -343,14 +345,16 @@ TEST_F(Controller, BadgesFollowTheFirstTriggerWhileAPadIsKnown) {
   for (const char* none : {"attack", "bag", "cancel", "interact", "up", "spell.3"}) {
     EXPECT_FALSE(badges.count(none)) << none;
   }
-  ASSERT_TRUE(MainActivityProbe::hud(*activity)->padBadgeViews.count("target"));
-  EXPECT_EQ(MainActivityProbe::hud(*activity)->padBadgeViews.at("target")->getVisibility(),
+  ASSERT_TRUE(NativeHudProbe::padBadgeViews(*MainActivityProbe::hud(*activity)).count("target"));
+  EXPECT_EQ(NativeHudProbe::padBadgeViews(*MainActivityProbe::hud(*activity))
+                .at("target")
+                ->getVisibility(),
             droid::View::VISIBLE);
   // The pad goes: no device is known, the badges go.
   unplug();
-  EXPECT_TRUE(MainActivityProbe::hud(*activity)->padBadgeTokens.empty());
-  EXPECT_TRUE(MainActivityProbe::hud(*activity)->padBadgeViews.empty());
-  EXPECT_FALSE(MainActivityProbe::hud(*activity)->controllerPresent);
+  EXPECT_TRUE(NativeHudProbe::padBadgeTokens(*MainActivityProbe::hud(*activity)).empty());
+  EXPECT_TRUE(NativeHudProbe::padBadgeViews(*MainActivityProbe::hud(*activity)).empty());
+  EXPECT_FALSE(NativeHudProbe::controllerPresent(*MainActivityProbe::hud(*activity)));
 }
 
 TEST_F(Controller, AFailingSnapshotIsRecordedOnce) {

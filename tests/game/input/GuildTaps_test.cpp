@@ -13,6 +13,7 @@
 #include "game/core/main_activity_probe.h"
 #include "game/hud/GuildHud.h"
 #include "game/hud/NativeHud.h"
+#include "game/hud/native_hud_probe.h"
 #include "game/input/command_fixture.h"
 #include "game/input/local_world_session.h"
 #include "game/support/content_store.h"
@@ -184,7 +185,7 @@ TEST_F(GuildTaps, AWorldTapDuringTheWarPassesTheOverlay) {
   MainActivityProbe::buildHud(*activity, 1280, 720);
   frame();
   ASSERT_TRUE(MainActivityProbe::hud(*activity));
-  GuildHud& overlay = *MainActivityProbe::hud(*activity)->guildHud;
+  GuildHud& overlay = *NativeHudProbe::guildHud(*MainActivityProbe::hud(*activity));
   ASSERT_EQ(overlay.getVisibility(), droid::View::VISIBLE);
 
   // A press and release at a screen point through the host's dispatch.

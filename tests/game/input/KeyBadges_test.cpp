@@ -17,6 +17,7 @@
 #include "game/core/main_activity_probe.h"
 #include "game/hud/NativeHud.h"
 #include "game/hud/NativeMinimap.h"
+#include "game/hud/native_hud_probe.h"
 #include "game/input/command_fixture.h"
 
 namespace orvek {
@@ -55,11 +56,13 @@ class KeyBadges : public test::InWorldTest {
     return view ? view->tooltipText : "<none>";
   }
   std::string badge(const std::string& control) {
-    const auto& labels = NativeHud::keyBadges[activity.get()];
+    const auto& labels = NativeHudProbe::keyBadges()[activity.get()];
     const auto found = labels.find(control);
     return found == labels.end() ? "" : found->second;
   }
-  std::string slotKey(int index) { return hud().keyLabels.at(index)->text.toString(); }
+  std::string slotKey(int index) {
+    return NativeHudProbe::keyLabels(hud()).at(index)->text.toString();
+  }
 };
 
 TEST_F(KeyBadges, TheDefaults) {
@@ -76,11 +79,11 @@ TEST_F(KeyBadges, TheDefaults) {
   EXPECT_EQ(tip("spell2"), "Escudo");
   EXPECT_EQ(badge("inventory"), "I");
   EXPECT_EQ(badge("loot"), "");
-  ASSERT_TRUE(hud().minimap);
+  ASSERT_TRUE(NativeHudProbe::minimap(hud()));
   EXPECT_EQ(badge("zoomIn"), "+") << "only the first chord is shown";
   EXPECT_EQ(badge("slot1"), "") << "a slot shows its key inside";
-  ASSERT_TRUE(hud().keyBadgeViews.count("inventory"));
-  EXPECT_EQ(hud().keyBadgeViews.at("inventory")->text.toString(), "I");
+  ASSERT_TRUE(NativeHudProbe::keyBadgeViews(hud()).count("inventory"));
+  EXPECT_EQ(NativeHudProbe::keyBadgeViews(hud()).at("inventory")->text.toString(), "I");
 }
 
 // The shortcut row's keys lie clear of its counts and of one another, at the
@@ -92,9 +95,10 @@ TEST_F(KeyBadges, TheShortcutRowsKeysLieClearOfItsCounts) {
     host->setSurfaceSize(width, height, 1.0f);
     MainActivityProbe::buildHud(*activity, width, height);
     frame();
-    if (hud().shortcutsHidden) hud().shortcutsToggle->performClick();
+    if (NativeHudProbe::shortcutsHidden(hud()))
+      NativeHudProbe::shortcutsToggle(hud())->performClick();
     hud().setUnreadLetters(3);
-    hud().setPartyInvites(2);
+    NativeHudProbe::setPartyInvites(hud(), 2);
     frame();
     auto onScreen = [](const droid::View& view) {
       int at[2];
@@ -103,11 +107,11 @@ TEST_F(KeyBadges, TheShortcutRowsKeysLieClearOfItsCounts) {
     };
     std::vector<std::pair<std::string, droid::Rect>> shown;
     for (const char* control : {"mail", "events", "party", "menu"}) {
-      const auto found = hud().keyBadgeViews.find(control);
-      ASSERT_NE(found, hud().keyBadgeViews.end()) << control;
+      const auto found = NativeHudProbe::keyBadgeViews(hud()).find(control);
+      ASSERT_NE(found, NativeHudProbe::keyBadgeViews(hud()).end()) << control;
       shown.emplace_back(std::string("key of ") + control, onScreen(*found->second));
     }
-    for (const auto& mark : {hud().mailMark, hud().partyMark}) {
+    for (const auto& mark : {NativeHudProbe::mailMark(hud()), NativeHudProbe::partyMark(hud())}) {
       ASSERT_EQ(mark->getVisibility(), droid::View::VISIBLE);
       shown.emplace_back("count " + mark->text.toString(), onScreen(*mark));
     }
@@ -138,12 +142,12 @@ TEST_F(KeyBadges, RebindingRedraws) {
   EXPECT_EQ(slotTip(0), "Atalho 1 (1)");
   EXPECT_EQ(badge("spell2"), "Q");
   EXPECT_EQ(tip("spell2"), "Escudo (Q)");
-  ASSERT_TRUE(hud().keyBadgeViews.count("spell2"));
+  ASSERT_TRUE(NativeHudProbe::keyBadgeViews(hud()).count("spell2"));
 
   // A reset redraws too: the spell loses Q, slot 1 gets it back.
   commands.resetKeybind("spell2");
   EXPECT_EQ(badge("spell2"), "");
-  EXPECT_FALSE(hud().keyBadgeViews.count("spell2"));
+  EXPECT_FALSE(NativeHudProbe::keyBadgeViews(hud()).count("spell2"));
   EXPECT_EQ(tip("spell2"), "Escudo");
   EXPECT_EQ(slotTip(0), "Atalho 1 (1, Q)");
 }

@@ -15,6 +15,7 @@
 #include "game/core/main_activity_probe.h"
 #include "game/hud/NativeHud.h"
 #include "game/hud/NativeMinimap.h"
+#include "game/hud/native_hud_probe.h"
 #include "game/input/command_fixture.h"
 #include "game/input/local_world_session.h"
 #include "game/support/content_store.h"
@@ -395,7 +396,7 @@ TEST_F(KeyCommandsInTheWorld, TheLootButtonCollectsTheBagsInReach) {
   });
   activity->snapshot = bagged;
   int id = next();
-  ASSERT_TRUE(MainActivityProbe::hud(*activity)->lootButton->performClick());
+  ASSERT_TRUE(NativeHudProbe::lootButton(*MainActivityProbe::hud(*activity))->performClick());
   EXPECT_EQ(sent(id), R"(collectLoot {"bagId":"b1","all":true})");
   // `until` also looks at the states from before the kill, which lack the
   // bag too: the collected state is the one whose inventory holds the loot.
@@ -437,7 +438,7 @@ TEST_F(KeyCommandsInTheWorld, TheLootButtonCollectsTheBagsInReach) {
 
 TEST_F(KeyCommandsInTheWorld, ControlsClickTheirHudViews) {
   // A HUD control's key clicks its view: the minimap zooms, mail asks the server.
-  auto& minimap = MainActivityProbe::hud(*activity)->minimap;
+  auto& minimap = NativeHudProbe::minimap(*MainActivityProbe::hud(*activity));
   const float zoom = minimap->zoom;
   activity->commands().runControl("zoomIn");
   EXPECT_GT(minimap->zoom, zoom);
@@ -457,7 +458,7 @@ TEST_F(KeyCommandsInTheWorld, ControlsClickTheirHudViews) {
   EXPECT_FALSE(MainActivityProbe::hud(*activity)->keybindControl("zoomIn"));
   EXPECT_FALSE(MainActivityProbe::hud(*activity)->keybindControl("ranking"));
   EXPECT_EQ(MainActivityProbe::hud(*activity)->keybindControl("target").get(),
-            MainActivityProbe::hud(*activity)->attackButton.get());
+            NativeHudProbe::attackButton(*MainActivityProbe::hud(*activity)).get());
   activity->commands().runControl("zoomIn");
   EXPECT_FLOAT_EQ(kept->zoom, zoom);
   minimap = kept;
@@ -524,11 +525,11 @@ TEST_F(KeyCommandsInTheWorld, TheViewportFollowsTheViewSize) {
 TEST_F(KeyCommandsInTheWorld, TheTouchPadWalksAndItsResetStops) {
   // The pad works on its laid-out size (155 px square at 1280 x 720).
   auto& hud = *MainActivityProbe::hud(*activity);
-  hud.pad->setVisibility(0);
+  NativeHudProbe::pad(hud)->setVisibility(0);
   hud.measure(droid::MeasureSpec::makeMeasureSpec(1280, droid::MeasureSpec::EXACTLY),
               droid::MeasureSpec::makeMeasureSpec(720, droid::MeasureSpec::EXACTLY));
   hud.layout(0, 0, 1280, 720);
-  auto& pad = *hud.pad;
+  auto& pad = *NativeHudProbe::pad(hud);
   ASSERT_EQ(pad.getWidth(), 155);
   ASSERT_TRUE(world->socket->isReady());
   droid::MotionEvent press = *droid::MotionEvent::obtain(0, 0, 0, 150, 77, 0);

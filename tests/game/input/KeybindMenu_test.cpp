@@ -20,6 +20,7 @@
 #include "game/core/intake_fixture.h"
 #include "game/core/main_activity_probe.h"
 #include "game/hud/NativeHud.h"
+#include "game/hud/native_hud_probe.h"
 #include "game/input/command_fixture.h"
 #include "game/support/content_store.h"
 #include "support/view_tree.h"
@@ -386,7 +387,7 @@ TEST_F(KeybindMenuOnTheHost, FreeAndLongPressedSlotsOpenThePicker) {
   activity->closeDialog();
   advance(0);
   // The floating hotkey's long press comes from its keeper, at release.
-  MainActivityProbe::hud(*activity)->slots[8]->button->performLongClick();
+  NativeHudProbe::slots(*MainActivityProbe::hud(*activity))[8]->button->performLongClick();
   advance(0);
   EXPECT_EQ(activity->windowKey, "binding");
   EXPECT_EQ(activity->commands().bindingSlot, 8);
@@ -397,7 +398,7 @@ TEST_F(KeybindMenuOnTheHost, FloatingHotkeysComeBackWhereTheyWereLeft) {
   activity->preferences->edit().putFloat(key + ".x", 1.0f).putFloat(key + ".y", 0.0f).commit();
   build();
   const std::shared_ptr<droid::FrameLayout> container =
-      MainActivityProbe::hud(*activity)->floatingFrames.at(1);
+      NativeHudProbe::floatingFrames(*MainActivityProbe::hud(*activity)).at(1);
   const int size = container->getWidth();
   ASSERT_GT(size, 0);
   EXPECT_EQ(container->getLeft() + container->getTranslationX(), 1280 - size);

@@ -15,6 +15,7 @@
 #include "droid/view/text_view.h"
 #include "game/core/main_activity_probe.h"
 #include "game/hud/NativeHud.h"
+#include "game/hud/native_hud_probe.h"
 #include "game/i18n/I18n.h"
 #include "game/input/NativeDrag.h"
 #include "game/input/drag_fixture.h"
@@ -125,21 +126,21 @@ TEST_F(DropTargetTest, HotbarSlotTakesTheFirstShownSlotInBindingOrder) {
     return std::make_pair(at[0] + view.getWidth() / 2.0f, at[1] + view.getHeight() / 2.0f);
   };
   for (int i = 0; i < 11; ++i) {
-    const auto [x, y] = centre(*hud->slots[static_cast<size_t>(i)]->frame);
+    const auto [x, y] = centre(*NativeHudProbe::slots(*hud)[static_cast<size_t>(i)]->frame);
     EXPECT_EQ(NativeDrag::hotbarSlot(activity.get(), x, y), i);
   }
   EXPECT_EQ(NativeDrag::hotbarSlot(activity.get(), 640, 360), -1);
 
   // The first floating hotkey dragged over the third hotbar slot loses to it.
-  const auto [x2, y2] = centre(*hud->slots[2]->frame);
-  const auto [x7, y7] = centre(*hud->slots[7]->frame);
-  auto& floating = *hud->floatingFrames[0];
+  const auto [x2, y2] = centre(*NativeHudProbe::slots(*hud)[2]->frame);
+  const auto [x7, y7] = centre(*NativeHudProbe::slots(*hud)[7]->frame);
+  auto& floating = *NativeHudProbe::floatingFrames(*hud)[0];
   floating.setTranslationX(floating.getTranslationX() + (x2 - x7));
   floating.setTranslationY(floating.getTranslationY() + (y2 - y7));
   EXPECT_EQ(NativeDrag::hotbarSlot(activity.get(), x2, y2), 2);
   // A hidden floating hotkey never matches.
-  const auto [x8, y8] = centre(*hud->slots[8]->frame);
-  hud->floatingFrames[1]->setVisibility(8);
+  const auto [x8, y8] = centre(*NativeHudProbe::slots(*hud)[8]->frame);
+  NativeHudProbe::floatingFrames(*hud)[1]->setVisibility(8);
   EXPECT_EQ(NativeDrag::hotbarSlot(activity.get(), x8, y8), -1);
   screen->removeView(hud.get());
   MainActivityProbe::hud(*activity).reset();

@@ -12,6 +12,7 @@
 #include "game/common/Json.h"
 #include "game/core/main_activity_probe.h"
 #include "game/hud/NativeHud.h"
+#include "game/hud/native_hud_probe.h"
 #include "game/input/command_fixture.h"
 #include "game/input/local_world_session.h"
 #include "game/support/content_store.h"
@@ -225,9 +226,9 @@ TEST_F(TargetingInTheWorld, TouchesAndTheCancelState) {
   among(enemy, R"(, "target": "p")");
   auto hud = std::make_shared<NativeHud>(activity.get(), 1280, 720);
   MainActivityProbe::hud(*activity) = hud;
-  ASSERT_TRUE(hud->cancelMode);
+  ASSERT_TRUE(NativeHudProbe::cancelMode(*hud));
   activity->targetId = "p";
-  hud->attackButton->performClick();
+  NativeHudProbe::attackButton(*hud)->performClick();
   const int id = sent();
   EXPECT_EQ(world->action(id).optString("type"), "cancelAttack");
   EXPECT_EQ(Json::object(world->action(id), "action").toString().find("targetId"),

@@ -12,6 +12,7 @@
 #include "game/common/Json.h"
 #include "game/core/main_activity_probe.h"
 #include "game/diag/Diagnostics.h"
+#include "game/hud/native_hud_probe.h"
 #include "game/inventory/inventory_fixture.h"
 #include "game/trade/MoneyView.h"
 #include "game/ui/ReferenceWindow.h"
@@ -211,8 +212,10 @@ TEST_F(InventoryWindow, TheHudAndTheKeyOpenIt) {
     std::function<void()> press;
   };
   const std::vector<Case> cases = {
-      {"bag button", [&] { MainActivityProbe::hud(*activity)->bagButton->performClick(); }},
-      {"profile", [&] { MainActivityProbe::hud(*activity)->profileFrame->performClick(); }},
+      {"bag button",
+       [&] { NativeHudProbe::bagButton(*MainActivityProbe::hud(*activity))->performClick(); }},
+      {"profile",
+       [&] { NativeHudProbe::profileFrame(*MainActivityProbe::hud(*activity))->performClick(); }},
       {"I key",
        [&] {
          droid::KeyEvent down(droid::KeyEvent::ACTION_DOWN, 37);

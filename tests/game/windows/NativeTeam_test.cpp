@@ -19,6 +19,7 @@
 #include "game/common/PlainText.h"
 #include "game/features/hunts_fixture.h"
 #include "game/hud/NativeHud.h"
+#include "game/hud/native_hud_probe.h"
 #include "game/input/local_world_session.h"
 #include "game/net/GameSocket.h"
 #include "game/social/PartyInvitations.h"
@@ -123,8 +124,8 @@ TEST_F(TeamTest, ManyMembersInvitationsAndPlayersShowTheFirstFewWithNamesCut) {
 TEST_F(TeamTest, TheHudsPartyButtonOpensTheWindow) {
   snapshot(R"({"player": {}})");
   auto hud = std::make_shared<NativeHud>(activity.get(), 1280, 720);
-  ASSERT_TRUE(hud->partyButton);
-  hud->partyButton->performClick();
+  ASSERT_TRUE(NativeHudProbe::partyButton(*hud));
+  NativeHudProbe::partyButton(*hud)->performClick();
   EXPECT_EQ(activity->windowKey, "team");
 }
 
@@ -177,7 +178,7 @@ TEST_F(TeamTest, TheWindowHoldsItsSizeAndItsFriendsButtonItsPlace) {
 TEST_F(TeamTest, ThePartyMarkCountsTheWaitingInvitationsWhereItShows) {
   snapshot(R"({"player": {}})");
   auto hud = std::make_shared<NativeHud>(activity.get(), 1280, 720);
-  ASSERT_TRUE(hud->partyMark);
+  ASSERT_TRUE(NativeHudProbe::partyMark(*hud));
   const auto spot = [&](const std::shared_ptr<droid::View>& owner) {
     auto params =
         std::dynamic_pointer_cast<droid::FrameLayout::LayoutParams>(owner->getLayoutParams());
@@ -186,10 +187,10 @@ TEST_F(TeamTest, ThePartyMarkCountsTheWaitingInvitationsWhereItShows) {
   };
   const auto placed = [&] {
     auto params = std::dynamic_pointer_cast<droid::FrameLayout::LayoutParams>(
-        hud->partyMark->getLayoutParams());
+        NativeHudProbe::partyMark(*hud)->getLayoutParams());
     return std::pair<int, int>{params->leftMargin, params->topMargin};
   };
-  EXPECT_EQ(hud->partyMark->getVisibility(), droid::View::GONE);
+  EXPECT_EQ(NativeHudProbe::partyMark(*hud)->getVisibility(), droid::View::GONE);
   const struct {
     const char* invites;
     int visibility;
@@ -203,14 +204,18 @@ TEST_F(TeamTest, ThePartyMarkCountsTheWaitingInvitationsWhereItShows) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.invites);
     for (int folded = 0; folded < 2; ++folded) {
-      if (hud->shortcutsHidden != (folded == 0)) hud->shortcutsToggle->performClick();
+      if (NativeHudProbe::shortcutsHidden(*hud) != (folded == 0))
+        NativeHudProbe::shortcutsToggle(*hud)->performClick();
       hud->update(JSONObject(std::string(R"({"player": {}, "partyInvites": )") + c.invites + "}"));
-      EXPECT_EQ(hud->partyMark->getVisibility(), c.visibility);
+      EXPECT_EQ(NativeHudProbe::partyMark(*hud)->getVisibility(), c.visibility);
       if (!c.text) continue;
-      EXPECT_EQ(hud->partyMark->text.toString(), c.text);
-      EXPECT_EQ(hud->partyMark->contentDescription, activity->t("hud.party_invites", c.text));
-      EXPECT_EQ(placed(), spot(folded == 0 ? std::shared_ptr<droid::View>(hud->shortcutsToggle)
-                                           : hud->partyButton));
+      EXPECT_EQ(NativeHudProbe::partyMark(*hud)->text.toString(), c.text);
+      EXPECT_EQ(NativeHudProbe::partyMark(*hud)->contentDescription,
+                activity->t("hud.party_invites", c.text));
+      EXPECT_EQ(
+          placed(),
+          spot(folded == 0 ? std::shared_ptr<droid::View>(NativeHudProbe::shortcutsToggle(*hud))
+                           : NativeHudProbe::partyButton(*hud)));
     }
   }
 }
