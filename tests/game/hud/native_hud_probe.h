@@ -84,6 +84,7 @@ struct NativeHudProbe {
   // Its own steps.
   static void placeKeyBadges(NativeHud& hud) { hud.placeKeyBadges(); }
   static void refreshCooldowns(NativeHud& hud) { hud.refreshCooldowns(); }
+  static void setPartyInvites(NativeHud& hud, int count) { hud.setPartyInvites(count); }
   static void refreshMinimapShortcuts(NativeHud& hud) { hud.refreshMinimapShortcuts(); }
   static void refreshStatus(NativeHud& hud, const droid::JSONObject& snapshot) {
     hud.refreshStatus(snapshot);

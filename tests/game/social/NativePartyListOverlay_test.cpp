@@ -20,6 +20,7 @@
 #include "game/core/intake_fixture.h"
 #include "game/core/main_activity_probe.h"
 #include "game/hud/NativeHud.h"
+#include "game/hud/native_hud_probe.h"
 #include "game/i18n/I18n.h"
 #include "game/input/local_world_session.h"
 #include "game/social/NativePartyList.h"
@@ -47,10 +48,10 @@ class PartyOverlay : public test::InWorldTest {
     activity->snapshot = party();
     MainActivityProbe::buildHud(*activity, 1280, 720);
     ASSERT_NE(MainActivityProbe::hud(*activity), nullptr);
-    MainActivityProbe::hud(*activity)->sendAction = [this](const std::string& name,
-                                                           const JSONObject& payload) {
-      sent.push_back(name + " " + payload.toString());
-    };
+    NativeHudProbe::sendAction(*MainActivityProbe::hud(*activity)) =
+        [this](const std::string& name, const JSONObject& payload) {
+          sent.push_back(name + " " + payload.toString());
+        };
     frame();
   }
   // The base state with the fixture's party and entities.
@@ -76,7 +77,7 @@ class PartyOverlay : public test::InWorldTest {
     s.put("entities", entities);
     return s;
   }
-  Overlay& overlay() { return *MainActivityProbe::hud(*activity)->partyList; }
+  Overlay& overlay() { return *NativeHudProbe::partyList(*MainActivityProbe::hud(*activity)); }
   float unit() const { return MainActivityProbe::hud(*activity)->geometry.unit; }
   bool touch(int action, float x, float y) {
     const auto event = MotionEvent::obtain(0, 0, action, x, y, 0);
@@ -292,7 +293,7 @@ TEST_F(PartyOverlay, FailuresAreRecordedOnceAndTheRestOfTheHudStillRefreshes) {
   for (const char* name : {"Outra", "Mais Outra"}) {
     bad.getJSONObject("player").put("name", name);
     refresh(bad);
-    EXPECT_EQ(MainActivityProbe::hud(*activity)->nameLabel->text.toString(), name);
+    EXPECT_EQ(NativeHudProbe::nameLabel(*MainActivityProbe::hud(*activity))->text.toString(), name);
   }
   EXPECT_EQ(failuresWith("game", "Invalid party member"), 1);
   // What it showed stays.
@@ -307,7 +308,7 @@ TEST_F(PartyOverlay, FailuresAreRecordedOnceAndTheRestOfTheHudStillRefreshes) {
     next.getJSONObject("player").put("name", "Nome " + std::to_string(i));
     next.getJSONObject("partyStatus").getJSONArray("members").getJSONObject(1).put("hp", 30 + i);
     refresh(next);
-    EXPECT_EQ(MainActivityProbe::hud(*activity)->nameLabel->text.toString(),
+    EXPECT_EQ(NativeHudProbe::nameLabel(*MainActivityProbe::hud(*activity))->text.toString(),
               "Nome " + std::to_string(i));
     EXPECT_EQ(o.getVisibility(), droid::View::GONE);
     EXPECT_FALSE(o.party);
@@ -442,7 +443,8 @@ TEST_F(PartyOverlayDrawing, TheHudWithAnOfflineMember) {
   MainActivityProbe::buildHud(*activity, 1280, 720);
   ASSERT_NE(MainActivityProbe::hud(*activity), nullptr);
   for (int i = 0; i < 6 && (i == 0 || host->needsFrame()); ++i) frame();
-  ASSERT_EQ(MainActivityProbe::hud(*activity)->partyList->getVisibility(), droid::View::VISIBLE);
+  ASSERT_EQ(NativeHudProbe::partyList(*MainActivityProbe::hud(*activity))->getVisibility(),
+            droid::View::VISIBLE);
   const std::shared_ptr<droid::Bitmap> layer = host->layer();
   ASSERT_NE(layer, nullptr);
   EXPECT_TRUE(testing_support::matchesGolden(
@@ -460,7 +462,8 @@ TEST_F(PartyOverlayDrawing, TheHudWithThePartyOfThree) {
   MainActivityProbe::buildHud(*activity, 1280, 720);
   ASSERT_NE(MainActivityProbe::hud(*activity), nullptr);
   for (int i = 0; i < 6 && (i == 0 || host->needsFrame()); ++i) frame();
-  ASSERT_EQ(MainActivityProbe::hud(*activity)->partyList->getVisibility(), droid::View::VISIBLE);
+  ASSERT_EQ(NativeHudProbe::partyList(*MainActivityProbe::hud(*activity))->getVisibility(),
+            droid::View::VISIBLE);
   const std::shared_ptr<droid::Bitmap> layer = host->layer();
   ASSERT_NE(layer, nullptr);
   EXPECT_TRUE(testing_support::matchesGolden(
@@ -490,7 +493,7 @@ class PartyOverlayWorld : public test::InWorldTest {
 };
 
 TEST_F(PartyOverlayWorld, ATapSelectsBruna) {
-  Overlay& o = *MainActivityProbe::hud(*activity)->partyList;
+  Overlay& o = *NativeHudProbe::partyList(*MainActivityProbe::hud(*activity));
   ASSERT_EQ(o.getVisibility(), droid::View::VISIBLE);
   ASSERT_EQ(o.rows.size(), 2u);
   ASSERT_FALSE(o.rows[0]);  // the player itself is no entity
