@@ -135,7 +135,7 @@ std::shared_ptr<droid::Button> NativeHud::TargetCard::small(
   button->setText(text);
   button->setAllCaps(false);
   button->setTypeface(NativeGameplayWindows::font(activity, 700));
-  button->setTextSize(0, static_cast<float>(hud->px(10)));
+  button->setTextSize(0, std::max(SMALLEST_TEXT, static_cast<float>(hud->px(10))));
   button->setTextColor(static_cast<int>(0xFFFFE7B8u));
   button->setPadding(0, 0, 0, 0);
   button->setMinWidth(0);
