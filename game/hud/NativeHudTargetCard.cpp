@@ -117,13 +117,17 @@ NativeHud::TargetCard::TargetCard(NativeHud* owner)
   actionRow = activity->row();
   const std::shared_ptr<droid::Button> buttons[] = {vipButton, partyButton, messageButton,
                                                     tradeButton};
+  // Where the captions keep the smallest size over the design's, the row
+  // takes the card's whole width: each button as wide as its caption and
+  // an even share of the rest.
+  const bool kept = static_cast<float>(hud->px(10)) < SMALLEST_TEXT;
   for (size_t i = 0; i < 4; ++i) {
     auto params = std::make_shared<droid::LinearLayout::LayoutParams>(
-        0, droid::LayoutParams::MATCH_PARENT, 1.0f);
-    params->rightMargin = i + 1 < 4 ? hud->px(4) : 0;
+        kept ? droid::LayoutParams::WRAP_CONTENT : 0, droid::LayoutParams::MATCH_PARENT, 1.0f);
+    params->rightMargin = i + 1 < 4 ? hud->px(kept ? 2.0f : 4.0f) : 0;
     actionRow->addView(buttons[i], params);
   }
-  hud->add(this, actionRow, 8, 54, 224, 24);
+  hud->add(this, actionRow, kept ? 4 : 8, 54, kept ? 232 : 224, 24);
 }
 
 NativeHud::TargetCard::~TargetCard() = default;

@@ -72,7 +72,7 @@ class TextFit : public test::ShopTest {
   // cut in Portuguese and Spanish.
   static Reading readingOf(const Size& size, const std::string& window) {
     static const std::vector<std::string> leftAtTheSmallest = {
-        "target card", "trade", "depot", "dealer", "dealer detail", "dealer sale"};
+        "depot", "dealer", "dealer detail", "dealer sale"};
     if (size.width != 800 || size.height != 600) return size.reading;
     for (const std::string& left : leftAtTheSmallest) {
       if (left == window) return Reading::OnlyTheHud;
