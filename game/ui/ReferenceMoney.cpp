@@ -14,7 +14,6 @@
 #include "game/common/Json.h"
 #include "game/i18n/I18n.h"
 #include "game/session/GameContext.h"
-#include "game/ui/NativeGameplayWindows.h"
 #include "game/ui/ReferenceWindow.h"
 
 namespace orvek {
@@ -61,28 +60,13 @@ void ReferenceWindow::Money::set(long long value) {
     if (counts[i] != 0 || i == 3)
       shown.push_back({COINS[i], window->activity->i18n->integer(counts[i]), counts[i]});
   }
-  float coins = 0;
-  float written = 0;
+  float sum = 0;
   for (size_t i = 0; i < shown.size(); ++i) {
-    coins += (i >= 1 ? g : 0) + cw + 0.35f * g;
-    written += window->measure(shown[i].count, style);
+    sum += (i >= 1 ? g : 0) + cw + 0.35f * g + window->measure(shown[i].count, style);
   }
-  const float sum = coins + written;
   float f = sum > 1 ? (room - 2) / sum : room - 2;
   if (std::isnan(f)) f = 1;
   f = std::min(f, 1.0f);
-  // The counts keep the smallest size on a small board: the coins and the
-  // gaps give up the room that takes, as long as they keep half their size.
-  float tf = f;
-  const float drawn = window->px(style);
-  if (drawn * f < static_cast<float>(NativeGameplayWindows::SMALLEST) && drawn > 0 && coins > 0) {
-    const float least = static_cast<float>(NativeGameplayWindows::SMALLEST) / drawn;
-    const float rest = (room - 2 - least * written) / coins;
-    if (rest >= 0.5f * f) {
-      tf = least;
-      f = std::min(f, rest);
-    }
-  }
   const float s = window->scale;
 
   // The new row is built aside: a failure leaves the old one showing.
@@ -115,7 +99,7 @@ void ReferenceWindow::Money::set(long long value) {
     window->styleText(*text, style);
     text->setText(shown[n].count);
     text->setSingleLine(true);
-    text->setTextSize(droid::TypedValue::COMPLEX_UNIT_PX, std::max(1.0f, drawn * tf));
+    text->setTextSize(droid::TypedValue::COMPLEX_UNIT_PX, std::max(1.0f, window->px(style) * f));
     auto textParams = std::make_shared<droid::LinearLayout::LayoutParams>(-2, -2);
     textParams->leftMargin = nearest(0.35f * g * f * s);
     children.emplace_back(text, textParams);
