@@ -343,7 +343,7 @@ NativeChatPopover::NativeChatPopover(ChatHost* host,
                                       listStale = true;
                                       update();
                                     }));
-    button->setTextSize(0, static_cast<float>(u(10)));
+    button->setTextSize(0, std::max(NativeHud::SMALLEST_TEXT, static_cast<float>(u(10))));
     button->setPadding(u(2), u(4), u(2), u(4));
     button->setMinWidth(0);
     button->setMinHeight(0);

@@ -10,6 +10,7 @@
 #include "droid/view/scroll_view.h"
 #include "droid/view/text_view.h"
 #include "game/hud/NativeBattleList.h"
+#include "game/hud/NativeHud.h"
 #include "game/input/CommandContext.h"
 
 namespace orvek {
@@ -229,7 +230,8 @@ void NativeBattleList::styles() {
                            : droid::Gravity::CENTER_VERTICAL | droid::Gravity::LEFT);
   countLabel->setPadding(c ? 0 : px(4), 0, 0, 0);
   countLabel->setTextColor(c ? static_cast<int>(0xFFFFFFFFu) : static_cast<int>(0xFFCDB997u));
-  countLabel->setTextSize(0, static_cast<float>(px(c ? 11 : 9)));
+  countLabel->setTextSize(0,
+                          std::max(NativeHud::SMALLEST_TEXT, static_cast<float>(px(c ? 11 : 9))));
 
   foldButton->setBackground(std::make_shared<BattleIcon>(c ? 3 : 2, kGold));
   foldButton->setLayoutParams(std::make_shared<droid::LinearLayout::LayoutParams>(

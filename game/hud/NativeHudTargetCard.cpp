@@ -118,13 +118,17 @@ NativeHud::TargetCard::TargetCard(NativeHud* owner)
   actionRow = activity->row();
   const std::shared_ptr<droid::Button> buttons[] = {vipButton, partyButton, messageButton,
                                                     tradeButton};
+  // Where the captions keep the smallest size over the design's, the row
+  // takes the card's whole width: each button as wide as its caption and
+  // an even share of the rest.
+  const bool kept = static_cast<float>(hud->px(10)) < SMALLEST_TEXT;
   for (size_t i = 0; i < 4; ++i) {
     auto params = std::make_shared<droid::LinearLayout::LayoutParams>(
-        0, droid::LayoutParams::MATCH_PARENT, 1.0f);
-    params->rightMargin = i + 1 < 4 ? hud->px(4) : 0;
+        kept ? droid::LayoutParams::WRAP_CONTENT : 0, droid::LayoutParams::MATCH_PARENT, 1.0f);
+    params->rightMargin = i + 1 < 4 ? hud->px(kept ? 2.0f : 4.0f) : 0;
     actionRow->addView(buttons[i], params);
   }
-  hud->add(this, actionRow, 8, 54, 224, 24);
+  hud->add(this, actionRow, kept ? 4 : 8, 54, kept ? 232 : 224, 24);
 }
 
 NativeHud::TargetCard::~TargetCard() = default;
@@ -136,7 +140,7 @@ std::shared_ptr<droid::Button> NativeHud::TargetCard::small(
   button->setText(text);
   button->setAllCaps(false);
   button->setTypeface(NativeGameplayWindows::font(activity, 700));
-  button->setTextSize(0, static_cast<float>(hud->px(10)));
+  button->setTextSize(0, std::max(SMALLEST_TEXT, static_cast<float>(hud->px(10))));
   button->setTextColor(static_cast<int>(0xFFFFE7B8u));
   button->setPadding(0, 0, 0, 0);
   button->setMinWidth(0);

@@ -270,13 +270,28 @@ std::shared_ptr<droid::FrameLayout> NativeInventory::host(const std::shared_ptr<
 void NativeInventory::fit() {
   scale = baseScale;
   columns = 0;
+  // Grown on a small screen so that its 11-unit texts keep the smallest
+  // size, as long as it stays within the screen; else it shrinks as before.
+  const auto [W, H] = context->contentSize();
+  const float density = context->getResources().getDisplayMetrics().density;
+  const float unit = density * context->hudScale * scale;
+  lift = beside ? 1.0f : NativeGameplayWindows::legibleUnit(unit, 11) / std::max(unit, 0.0001f);
   for (int attempt = 1;; ++attempt) {
-    width = static_cast<int>(std::floor(static_cast<float>(baseWidth) * scale + 0.5f));
+    width = static_cast<int>(std::floor(static_cast<float>(baseWidth) * scale * lift + 0.5f));
+    if (lift > 1 && width > W - context->hu(16)) {
+      lift = 1;
+      continue;
+    }
     build();
     column->measure(droid::MeasureSpec::makeMeasureSpec(width, droid::MeasureSpec::EXACTLY),
                     droid::MeasureSpec::makeMeasureSpec(0, droid::MeasureSpec::UNSPECIFIED));
     height = column->getMeasuredHeight();
     if (height <= maxHeight) return;
+    if (lift > 1) {
+      lift = 1;
+      --attempt;
+      continue;
+    }
     // Below one pixel of room no scale fits, and the next one would be 0 or
     // negative.
     if (attempt == 9 || maxHeight < 1) break;
@@ -312,7 +327,7 @@ void NativeInventory::build() {
   upgrade->rebuilt();
 
   const float density = context->getResources().getDisplayMetrics().density;
-  const float unit = density * context->hudScale * scale;
+  const float unit = density * context->hudScale * scale * lift;
   skin = context->windows().cartoon()->at(unit);
 
   column = context->col();
@@ -527,7 +542,7 @@ void NativeInventory::report() {
 
 // --- Helpers ------------------------------------------------------------------------
 
-int NativeInventory::u(float x) const { return context->hu(x * scale); }
+int NativeInventory::u(float x) const { return context->hu(x * scale * lift); }
 
 std::string NativeInventory::t(const std::string& key,
                                const std::vector<droid::Obj>& values) const {

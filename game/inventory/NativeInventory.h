@@ -114,7 +114,8 @@ class NativeInventory : public std::enable_shared_from_this<NativeInventory>,
   // --- Rendering -------------------------------------------------------------------
 
   // Builds at baseScale, then at smaller scales until the content is at most
-  // maxHeight tall; nine builds at most. IllegalStateException "A mochila não
+  // maxHeight tall; nine builds at most. A small screen first tries the
+  // window grown to keep its texts legible (see lift). IllegalStateException "A mochila não
   // coube na tela: <height> > <maxHeight>" when it never fits.
   void fit();
   void build();
@@ -223,6 +224,10 @@ class NativeInventory : public std::enable_shared_from_this<NativeInventory>,
   int32_t hotbarBand = 0;
   float baseScale = 1.0f;
   float scale = 1.0f;
+  // The factor the whole window grows by so that its texts (11 units and
+  // up) keep the smallest size on a small screen, where it still fits;
+  // 1 where it does not, or where the screen is large enough.
+  float lift = 1.0f;
   int32_t width = 0;
   int32_t height = 0;
   int32_t columns = 0;

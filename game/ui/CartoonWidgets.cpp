@@ -14,6 +14,7 @@
 #include "game/i18n/I18n.h"
 #include "game/session/GameContext.h"
 #include "game/ui/CartoonSkin.h"
+#include "game/ui/NativeGameplayWindows.h"
 
 namespace orvek {
 
@@ -104,7 +105,9 @@ std::shared_ptr<droid::TextView> CartoonSkin::label(const std::string& words, fl
   view->setText(words);
   view->setTextColor(color);
   view->setTypeface(text(weight));
-  view->setTextSize(PIXELS, size * unit());
+  // Never drawn under the smallest size, however small the screen.
+  view->setTextSize(PIXELS,
+                    std::max(size * unit(), static_cast<float>(NativeGameplayWindows::SMALLEST)));
   view->setIncludeFontPadding(false);
   return view;
 }

@@ -232,6 +232,10 @@ int NativeGameplayWindows::readable(GameContext* activity) {
                                     static_cast<float>(std::max(1, std::min(W, H))) / 720.0f));
 }
 
+float NativeGameplayWindows::legibleUnit(float unit, float smallestText) {
+  return smallestText > 0 ? std::max(unit, static_cast<float>(SMALLEST) / smallestText) : unit;
+}
+
 int NativeGameplayWindows::clearOfMapToggle(GameContext* activity, int left, int right, int top) {
   const auto [W, H] = activity->contentSize();
   const float density = activity->getResources().getDisplayMetrics().density;

@@ -122,6 +122,11 @@ class NativeGameplayWindows {
   // The size in pixels under which no text is drawn, at any scale: capitals
   // of 8 pixels.
   static constexpr int SMALLEST = 11;
+  // The unit (pixels per design unit) at which a design whose smallest text
+  // is `smallestText` units draws it no smaller than SMALLEST: `unit` itself
+  // when it already does. A screen too small for the design keeps this unit
+  // and gives the design the room it has (or scrolls it) instead.
+  static float legibleUnit(float unit, float smallestText);
   // Sizes the text from `largest` pixels down to `least` as auto-size fits
   // it, neither ever under the smallest size: a text asked smaller keeps
   // that size.

@@ -38,10 +38,14 @@ namespace {
 
 constexpr int kTopLeft = droid::Gravity::TOP | droid::Gravity::LEFT;
 
+// The HUD's unit, but never one that draws the menu's smallest captions (10
+// units) under the smallest size: a small screen gets a larger menu.
 float hudUnit(CommandContext* activity, const droid::View* root) {
-  return NativeHudGeometry(root->getWidth(), root->getHeight(),
-                           activity->getResources().getDisplayMetrics().density)
-      .unit;
+  return NativeGameplayWindows::legibleUnit(
+      NativeHudGeometry(root->getWidth(), root->getHeight(),
+                        activity->getResources().getDisplayMetrics().density)
+          .unit,
+      10);
 }
 
 }  // namespace

@@ -55,8 +55,8 @@ class TextFit : public test::ShopTest {
 
   // How a size is read: every window by every rule; every window, but the
   // smallest size on the HUD alone; or the HUD alone, but for the smallest
-  // size. At 800 x 600 neither the windows nor the HUD hold the smallest
-  // size yet, nor the windows the rest.
+  // size. Every size is read by every rule, but for the few windows that
+  // do not yet hold it at 800 x 600 (see readingOf).
   enum class Reading { Everything, SizeOnTheHud, OnlyTheHud };
   struct Size {
     int width, height;
@@ -66,7 +66,20 @@ class TextFit : public test::ShopTest {
                                     {1920, 1080, Reading::Everything},
                                     {720, 1280, Reading::Everything},
                                     {1024, 640, Reading::Everything},
-                                    {800, 600, Reading::OnlyTheHud}};
+                                    {800, 600, Reading::Everything}};
+  // The windows that at 800 x 600 are still read as the HUD alone, but for
+  // the smallest size: the trade's coin counts and the bag beside the depot
+  // draw their texts under it there, and the dealer's filters and names are
+  // cut in Portuguese and Spanish.
+  static Reading readingOf(const Size& size, const std::string& window) {
+    static const std::vector<std::string> leftAtTheSmallest = {"trade", "depot", "dealer",
+                                                               "dealer detail", "dealer sale"};
+    if (size.width != 800 || size.height != 600) return size.reading;
+    for (const std::string& left : leftAtTheSmallest) {
+      if (left == window) return Reading::OnlyTheHud;
+    }
+    return size.reading;
+  }
 
   // The misfits of every window on screen now; `ellipsizes` tells the texts
   // that end with an ellipsis when they run long.
@@ -126,7 +139,8 @@ class TextFit : public test::ShopTest {
 
   // Each window opened, read and closed in every language at every size.
   void sweep(const std::vector<Window>& windows) {
-    for (const auto& [width, height, reading] : kSizes) {
+    for (const Size& size : kSizes) {
+      const auto [width, height, reading] = size;
       host->setSurfaceSize(width, height, 1.0f);
       frame();
       MainActivityProbe::buildHud(*activity, width, height);
@@ -139,7 +153,8 @@ class TextFit : public test::ShopTest {
           settle();
           const std::string where = std::string(code) + " " + std::to_string(width) + "x" +
                                     std::to_string(height) + " " + window.name;
-          const std::vector<std::string> here = check(where, window.ellipsizes, reading);
+          const std::vector<std::string> here =
+              check(where, window.ellipsizes, readingOf(size, window.name));
           // ORVEK_FIT_SHOTS=1 keeps a picture of each for a look.
           if (std::getenv("ORVEK_FIT_SHOTS") && host->layer()) {
             std::vector<uint8_t> png;
