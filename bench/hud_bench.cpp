@@ -65,6 +65,7 @@
 #include "game/hud/NativeBossBar.h"
 #include "game/hud/NativeHud.h"
 #include "game/hud/NativeMinimap.h"
+#include "game/hud/native_hud_probe.h"
 #include "game/i18n/I18n.h"
 #include "game/items/Backpack.h"
 #include "game/labels/WholeNumber.h"
@@ -151,12 +152,13 @@ void BM_HudUpdateUnchanged(benchmark::State& state) {
   Game& g = game();
   const droid::JSONObject same = snapshot(84, 640);
   g.hud->update(same);
-  const int faces = g.hud->faceBuilds;
+  const int faces = orvek::NativeHudProbe::faceBuilds(*g.hud);
   const long long before = allocations.load();
   for (auto _ : state) g.hud->update(same);
   state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
                                                 benchmark::Counter::kAvgIterations);
-  if (g.hud->faceBuilds != faces) state.SkipWithError("a toggle face was rebuilt");
+  if (orvek::NativeHudProbe::faceBuilds(*g.hud) != faces)
+    state.SkipWithError("a toggle face was rebuilt");
 }
 BENCHMARK(BM_HudUpdateUnchanged)->Unit(benchmark::kMicrosecond);
 
@@ -220,8 +222,10 @@ droid::JSONObject crowd() {
 void BM_VisibleBossOf1000(benchmark::State& state) {
   Game& g = game();
   const droid::JSONObject many = crowd();
-  if (!g.hud->bossBar->visibleBoss(many, "")) state.SkipWithError("no boss on screen");
-  for (auto _ : state) benchmark::DoNotOptimize(g.hud->bossBar->visibleBoss(many, "m990"));
+  if (!orvek::NativeHudProbe::bossBar(*g.hud)->visibleBoss(many, ""))
+    state.SkipWithError("no boss on screen");
+  for (auto _ : state)
+    benchmark::DoNotOptimize(orvek::NativeHudProbe::bossBar(*g.hud)->visibleBoss(many, "m990"));
 }
 BENCHMARK(BM_VisibleBossOf1000)->Unit(benchmark::kMicrosecond);
 
@@ -248,7 +252,7 @@ void BM_MinimapUpdateStandingStill(benchmark::State& state) {
   const droid::JSONObject still = droid::JSONObject(
       R"({"player": {"x": 10, "y": 10, "floor": 7},
           "daylight": {"dayTime": 0.6, "phase": "afternoon"}})");
-  auto& map = *g.hud->minimap;
+  auto& map = *orvek::NativeHudProbe::minimap(*g.hud);
   map.update(still);
   const int redraws = map.redraws;
   const long long before = allocations.load();
@@ -266,17 +270,17 @@ void BM_RefreshCooldowns(benchmark::State& state) {
   g.hud->update(g.activity->snapshot);
   auto builds = [&g] {
     int n = 0;
-    for (const auto& slot : g.hud->slots) n += slot->drawableBuilds;
-    for (const auto& spell : g.hud->spells) n += spell->artBuilds;
+    for (const auto& slot : orvek::NativeHudProbe::slots(*g.hud)) n += slot->drawableBuilds;
+    for (const auto& spell : orvek::NativeHudProbe::spells(*g.hud)) n += spell->artBuilds;
     return n;
   };
   const int art = builds();
   const long long before = allocations.load();
-  for (auto _ : state) g.hud->refreshCooldowns();
+  for (auto _ : state) orvek::NativeHudProbe::refreshCooldowns(*g.hud);
   state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
                                                 benchmark::Counter::kAvgIterations);
   if (builds() != art) state.SkipWithError("art was rebuilt without a change");
-  if (g.hud->slots[0]->cooldownLabel->getVisibility() != 0) {
+  if (orvek::NativeHudProbe::slots(*g.hud)[0]->cooldownLabel->getVisibility() != 0) {
     state.SkipWithError("the first slot shows no countdown");
   }
 }
@@ -304,15 +308,15 @@ void BM_RefreshCooldownsLocalWorld(benchmark::State& state) {
   g.activity->snapshot = localWorldSnapshot();
   g.hud->update(g.activity->snapshot);
   int art = 0;
-  for (const auto& slot : g.hud->slots) art += slot->drawableBuilds;
+  for (const auto& slot : orvek::NativeHudProbe::slots(*g.hud)) art += slot->drawableBuilds;
   const long long allocated = allocations.load();
-  for (auto _ : state) g.hud->refreshCooldowns();
+  for (auto _ : state) orvek::NativeHudProbe::refreshCooldowns(*g.hud);
   state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations.load() - allocated),
                                                 benchmark::Counter::kAvgIterations);
   int after = 0;
-  for (const auto& slot : g.hud->slots) after += slot->drawableBuilds;
+  for (const auto& slot : orvek::NativeHudProbe::slots(*g.hud)) after += slot->drawableBuilds;
   if (after != art) state.SkipWithError("art was rebuilt without a change");
-  if (g.hud->slots[0]->cooldownLabel->getVisibility() != 0) {
+  if (orvek::NativeHudProbe::slots(*g.hud)[0]->cooldownLabel->getVisibility() != 0) {
     state.SkipWithError("the first slot shows no countdown");
   }
   g.activity->snapshot = before;
@@ -384,7 +388,7 @@ struct Attached {
     for (int i = 0; i < 2000; ++i) {
       droid::Looper::getMainLooper()->runDue(droid::SystemClock::uptimeMillis());
       host->render(out);
-      const auto& tiles = hud->minimap->tiles;
+      const auto& tiles = orvek::NativeHudProbe::minimap(*hud)->tiles;
       const orvek::WorldMapProbe probe = tiles ? orvek::probe(*tiles) : orvek::WorldMapProbe();
       if (tiles && !probe.loading && probe.waiting == 0 && !probe.keys.empty() &&
           !host->needsFrame()) {
@@ -414,7 +418,7 @@ void BM_HudFrameSmallDamage(benchmark::State& state) {
   bool flip = false;
   const long long before = allocations.load();
   for (auto _ : state) {
-    a.hud->fpsPill->setText(flip ? "59 FPS" : "60 FPS");
+    orvek::NativeHudProbe::fpsPill(*a.hud)->setText(flip ? "59 FPS" : "60 FPS");
     flip = !flip;
     host->render(out);
     for (const droid::Rect& r : out) pixels += static_cast<long long>(r.width()) * r.height();
@@ -487,7 +491,7 @@ struct AtWar {
     orvek::MainActivityProbe::buildHud(activity, 1280, 720);
     orvek::MainActivityProbe::tutorialGuide(activity)->connected(true);
     overlay = orvek::MainActivityProbe::hud(activity)
-                  ? orvek::MainActivityProbe::hud(activity)->guildHud.get()
+                  ? orvek::NativeHudProbe::guildHud(*orvek::MainActivityProbe::hud(activity)).get()
                   : nullptr;
     if (overlay) {
       overlay->setPanels(true, true);
