@@ -278,9 +278,10 @@ void RoyalShop::detail(Shops* shops, CartoonBoard* board, const droid::JSONObjec
     loadView->setTextColor(l.load > l.room && !l.unlimited ? bad : ink);
     // The load and the room read in one size, the size at which the longer
     // of the two fits, from their whole size again for every new quantity.
+    // A board drawn small gives them one fixed size: they keep it.
+    const int from = static_cast<int>(smallest), to = static_cast<int>(largest);
     for (droid::TextView* view : {loadView.get(), freeView.get()}) {
-      view->setAutoSizeTextTypeUniformWithConfiguration(static_cast<int>(smallest),
-                                                        static_cast<int>(largest), 1, 0);
+      if (from > 0 && to > from) view->setAutoSizeTextTypeUniformWithConfiguration(from, to, 1, 0);
     }
     CartoonBoard::sameSize({loadView, freeView}, std::min(loadView->getLayoutParams()->width,
                                                           freeView->getLayoutParams()->width));

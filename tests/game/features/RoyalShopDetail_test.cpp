@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "droid/app/activity.h"
@@ -209,6 +210,22 @@ TEST_F(RoyalShopDetailTest, TheLoadLabelsDivideHundredthsAndWarnPastTheRoom) {
   shops().renderShop();
   settle();
   EXPECT_EQ(text("shop.freeCap"), activity->t("shop.free_capacity") + " 0 oz");
+}
+
+// On a small screen the board draws its load labels at one fixed size: a
+// typed quantity still updates them.
+TEST_F(RoyalShopDetailTest, TheLoadLabelsFollowTheQuantityOnEveryScreen) {
+  for (const auto& [width, height] : {std::pair{1280, 720}, {800, 600}, {720, 1280}}) {
+    SCOPED_TRACE(testing::Message() << width << " x " << height);
+    host->setSurfaceSize(width, height, 1.0f);
+    player(1000000, R"({"used": 266, "max": 1500})");
+    open(offering(1, "12.34"));
+    click("shop.item.it");
+    type("3");
+    EXPECT_EQ(text("shop.load"), activity->t("shop.total_weight") + " 37.02 oz");
+    activity->closeDialog();
+    settle();
+  }
 }
 
 TEST_F(RoyalShopDetailTest, SevenStatRowsFillTwoColumnsColumnFirst) {
