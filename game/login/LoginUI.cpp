@@ -65,29 +65,6 @@ class ArtworkPlate : public droid::FrameLayout {
 
 // --- CardFit ----------------------------------------------------------------------
 
-namespace {
-
-// The smallest size in pixels of the view's shown texts; 0 when it shows
-// none.
-float smallestText(droid::View* view) {
-  if (view == nullptr || view->getVisibility() == droid::View::GONE) return 0;
-  float least = 0;
-  if (auto* text = dynamic_cast<droid::TextView*>(view)) {
-    if (!text->text.toString().empty() || !text->hint.toString().empty()) {
-      least = text->effectiveTextSize();
-    }
-  }
-  if (auto* group = dynamic_cast<droid::ViewGroup*>(view)) {
-    for (int i = 0; i < group->getChildCount(); ++i) {
-      const float child = smallestText(group->getChildAt(i));
-      if (child > 0) least = least > 0 ? std::min(least, child) : child;
-    }
-  }
-  return least;
-}
-
-}  // namespace
-
 LoginUI::CardFit::CardFit(droid::Context* context, std::shared_ptr<droid::View> card, int maxWidth,
                           int marginX, int marginY, bool fillHeight)
     : droid::FrameLayout(context),
@@ -138,7 +115,7 @@ void LoginUI::CardFit::onMeasure(int widthSpec, int heightSpec) {
   } else {
     // The card shrinks to fit, but never so far that its smallest text is
     // drawn under the smallest size; past that it scrolls in the room.
-    const float least = smallestText(card.get());
+    const float least = NativeGameplayWindows::smallestText(card.get(), true);
     const float readable =
         least > 0 ? std::min(1.0f, static_cast<float>(NativeGameplayWindows::SMALLEST) / least)
                   : 1.0f;

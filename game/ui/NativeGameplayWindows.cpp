@@ -193,29 +193,6 @@ int NativeGameplayWindows::heightAt(droid::View* view, int width) {
 
 // --- The shell ----------------------------------------------------------------------
 
-namespace {
-
-// The smallest text size in pixels among the view's shown texts; 0 when it
-// shows none.
-float smallestText(droid::View* view) {
-  if (view == nullptr || view->getVisibility() != droid::View::VISIBLE) return 0;
-  float least = 0;
-  if (auto* text = dynamic_cast<droid::TextView*>(view)) {
-    if (!text->text.toString().empty() || !text->hint.toString().empty()) {
-      least = text->effectiveTextSize();
-    }
-  }
-  if (auto* group = dynamic_cast<droid::ViewGroup*>(view)) {
-    for (int i = 0; i < group->getChildCount(); ++i) {
-      const float child = smallestText(group->getChildAt(i));
-      if (child > 0) least = least > 0 ? std::min(least, child) : child;
-    }
-  }
-  return least;
-}
-
-}  // namespace
-
 bool NativeGameplayWindows::portrait(GameContext* activity) {
   const auto [width, height] = activity->contentSize();
   return width < height;
@@ -230,6 +207,24 @@ int NativeGameplayWindows::readable(GameContext* activity) {
   // Never under 11 pixels: a smaller screen keeps the size and scrolls.
   return std::max(SMALLEST, nearest(static_cast<float>(SMALLEST) *
                                     static_cast<float>(std::max(1, std::min(W, H))) / 720.0f));
+}
+
+float NativeGameplayWindows::smallestText(droid::View* view, bool withInvisible) {
+  if (view == nullptr || view->getVisibility() == droid::View::GONE) return 0;
+  if (!withInvisible && view->getVisibility() != droid::View::VISIBLE) return 0;
+  float least = 0;
+  if (auto* text = dynamic_cast<droid::TextView*>(view)) {
+    if (!text->text.toString().empty() || !text->hint.toString().empty()) {
+      least = text->effectiveTextSize();
+    }
+  }
+  if (auto* group = dynamic_cast<droid::ViewGroup*>(view)) {
+    for (int i = 0; i < group->getChildCount(); ++i) {
+      const float child = smallestText(group->getChildAt(i), withInvisible);
+      if (child > 0) least = least > 0 ? std::min(least, child) : child;
+    }
+  }
+  return least;
 }
 
 float NativeGameplayWindows::legibleUnit(float unit, float smallestText) {
@@ -433,7 +428,7 @@ ContentNeeds needsOf(GameContext* activity, const std::shared_ptr<droid::View>& 
   // keeps its size on every tab: its panel scrolls.
   needs.ownScroll = inner && inner->findViewWithTag(droid::Obj(
                                  std::string(NativeGameplayWindows::SCROLLS_TAG))) != nullptr;
-  const float smallest = needs.ownScroll ? 0.0f : smallestText(inner.get());
+  const float smallest = needs.ownScroll ? 0.0f : NativeGameplayWindows::smallestText(inner.get());
   needs.readableScale =
       smallest > 0
           ? std::min(1.0f, static_cast<float>(NativeGameplayWindows::readable(activity)) / smallest)

@@ -127,6 +127,10 @@ class NativeGameplayWindows {
   // when it already does. A screen too small for the design keeps this unit
   // and gives the design the room it has (or scrolls it) instead.
   static float legibleUnit(float unit, float smallestText);
+  // The smallest text size in pixels among the texts the view shows (with
+  // `withInvisible`, those kept in place while invisible too); 0 when it
+  // shows none.
+  static float smallestText(droid::View* view, bool withInvisible = false);
   // Sizes the text from `largest` pixels down to `least` as auto-size fits
   // it, neither ever under the smallest size: a text asked smaller keeps
   // that size.
