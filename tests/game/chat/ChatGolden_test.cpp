@@ -7,7 +7,7 @@
 
 #include "game/chat/chat_fixture.h"
 #include "game/core/main_activity_probe.h"
-#include "support/golden_image.h"
+#include "support/window_golden.h"
 
 namespace orvek {
 namespace {
@@ -15,21 +15,15 @@ namespace {
 class ChatGolden : public test::ChatTest {
  protected:
   void shoot(const std::string& name) {
-    for (int i = 0; i < 3; ++i) {
-      advance(0);
-      frame();
-    }
-    const std::shared_ptr<droid::Bitmap> layer = host->layer();
-    ASSERT_NE(layer, nullptr);
-    EXPECT_TRUE(testing_support::matchesGolden(
-        *layer, ORVEK_SOURCE_DIR "/tests/game/chat/golden/" + name + ".png", name));
+    testing_support::settleTurns(*host);
+    EXPECT_TRUE(testing_support::layerMatchesGolden(*host, "tests/game/chat/golden", name));
   }
 };
 
 TEST_F(ChatGolden, EveryChannelAndUnreadTabs) {
   setenv("TZ", "UTC", 1);
   tzset();
-  content->setBackgroundColor(static_cast<int>(0xFF3C6E47u));
+  testing_support::paintGrass(*content);
   social(R"({"selfId": "c1/c1", "epoch": "7", "guild": {"id": "g1"},
       "devizu": [{"id": "p-bruna/bruna", "name": "Bruna"}], "messages": [
       {"id": "1", "channel": "local", "senderName": "Bruna", "text": "Oi, tudo bem?", "time": 36000},

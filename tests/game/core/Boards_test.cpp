@@ -9,12 +9,12 @@
 #include "game/core/NativeLoading.h"
 #include "game/core/NativeStartError.h"
 #include "game/ui/CartoonBoard.h"
-#include "support/golden_image.h"
+#include "support/window_golden.h"
 
 namespace orvek::test {
 namespace {
 
-const std::string kGolden = ORVEK_SOURCE_DIR "/tests/game/core/golden/";
+const char* const kGolden = "tests/game/core/golden";
 const char* const kFailure =
     "Não foi possível conectar ao servidor do jogo. Verifique a sua conexão com a internet e "
     "tente novamente em alguns instantes; se o problema continuar, fale com o suporte.";
@@ -69,8 +69,7 @@ TEST_F(Boards, TheLoadingBoardSaysTheWorldIsLoading) {
   NativeLoading::show(activity.get());
   show(1280, 720);
   EXPECT_EQ(text("loading.text"), activity->t("main.loading.world"));
-  EXPECT_TRUE(testing_support::matchesGolden(*host->layer(), kGolden + "loading_1280x720.png",
-                                             "core_loading_1280x720"));
+  EXPECT_TRUE(testing_support::layerMatchesGolden(*host, kGolden, "loading_1280x720"));
 }
 
 TEST_F(Boards, TheErrorBoardKeepsItsTextAndRetryAcrossARotation) {
@@ -85,8 +84,7 @@ TEST_F(Boards, TheErrorBoardKeepsItsTextAndRetryAcrossARotation) {
   EXPECT_EQ(text("startError.back"), activity->t("main.characters.back"));
   // Landscape: back on the left, retry on the right.
   EXPECT_LT(tagged("startError.back")->getLeft(), tagged("startError.retry")->getLeft());
-  EXPECT_TRUE(testing_support::matchesGolden(*host->layer(), kGolden + "start_error_1280x720.png",
-                                             "core_start_error_1280x720"));
+  EXPECT_TRUE(testing_support::layerMatchesGolden(*host, kGolden, "start_error_1280x720"));
   tagged("startError.retry")->performClick();
   EXPECT_EQ(retries, 1);
 
@@ -97,8 +95,7 @@ TEST_F(Boards, TheErrorBoardKeepsItsTextAndRetryAcrossARotation) {
   EXPECT_EQ(diagnostic->maxLines, 4);
   // Portrait: retry above back.
   EXPECT_LT(tagged("startError.retry")->getTop(), tagged("startError.back")->getTop());
-  EXPECT_TRUE(testing_support::matchesGolden(*host->layer(), kGolden + "start_error_720x1280.png",
-                                             "core_start_error_720x1280"));
+  EXPECT_TRUE(testing_support::layerMatchesGolden(*host, kGolden, "start_error_720x1280"));
   tagged("startError.retry")->performClick();
   EXPECT_EQ(retries, 2);
 }

@@ -14,7 +14,7 @@
 #include "game/i18n/I18n.h"
 #include "game/input/NativeDrag.h"
 #include "game/input/drag_fixture.h"
-#include "support/golden_image.h"
+#include "support/window_golden.h"
 
 namespace orvek {
 namespace {
@@ -38,7 +38,7 @@ class AmountGolden : public test::DragFixture {
   void shoot(int w, int h, const std::string& name) {
     host->setSurfaceSize(w, h, 1.0f);
     activity->changeLanguage("pt-BR");
-    screen->setBackgroundColor(static_cast<int>(0xFF3C6E47u));
+    testing_support::paintGrass(*screen);
     activity->snapshot = droid::JSONObject(
         R"({"player": {"name": "Ana", "level": 12, "hp": 70, "maxHp": 100, "mp": 30,
             "maxMp": 60}})");
@@ -52,12 +52,10 @@ class AmountGolden : public test::DragFixture {
     int answered = 0;
     NativeDrag::amount(activity.get(), cell.get(), x, y, withArt(), activity->t("item.drop"),
                        [&answered](int64_t) { ++answered; });
-    for (int i = 0; i < 6; ++i) frame();
-    const std::shared_ptr<droid::Bitmap> layer = host->layer();
-    ASSERT_NE(layer, nullptr);
-    ASSERT_EQ(layer->getWidth(), w);
-    EXPECT_TRUE(testing_support::matchesGolden(
-        *layer, ORVEK_SOURCE_DIR "/tests/game/input/golden/" + name + ".png", name));
+    testing_support::settleFrames(*host);
+    ASSERT_NE(host->layer(), nullptr);
+    ASSERT_EQ(host->layer()->getWidth(), w);
+    EXPECT_TRUE(testing_support::layerMatchesGolden(*host, "tests/game/input/golden", name));
     // Closed again, so that nothing outlives the test.
     droid::View* close =
         host->windows().back()->decor->findViewWithTag(droid::Obj(std::string("drag.cancel")));

@@ -17,10 +17,7 @@ template <class Fixture>
 class GoldenShots : public Fixture {
  protected:
   ::testing::AssertionResult matches(const std::string& name) {
-    for (int i = 0; i < 3; ++i) {
-      this->advance(0);
-      this->frame();
-    }
+    testing_support::settleTurns(*this->host);
     return testing_support::layerMatchesGolden(*this->host, "tests/game/inventory/golden", name);
   }
 };

@@ -14,7 +14,7 @@
 #include "game/common/Json.h"
 #include "game/inventory/NativeUpgrade.h"
 #include "game/itemcard/card_fixture.h"
-#include "support/golden_image.h"
+#include "support/window_golden.h"
 
 namespace orvek {
 namespace {
@@ -107,17 +107,11 @@ TEST_F(CardDisplay, TapsOnTheCells) {
 }
 
 TEST_F(CardDisplay, GoldenSwordCard) {
-  content->setBackgroundColor(static_cast<int>(0xFF3C6E47u));
+  testing_support::paintGrass(*content);
   carry();
   const auto shoot = [&](const std::string& name) {
-    for (int i = 0; i < 3; ++i) {
-      advance(0);
-      frame();
-    }
-    const std::shared_ptr<droid::Bitmap> layer = host->layer();
-    ASSERT_NE(layer, nullptr);
-    EXPECT_TRUE(testing_support::matchesGolden(
-        *layer, ORVEK_SOURCE_DIR "/tests/game/itemcard/golden/" + name + ".png", name));
+    testing_support::settleTurns(*host);
+    EXPECT_TRUE(testing_support::layerMatchesGolden(*host, "tests/game/itemcard/golden", name));
   };
   auto inventory = open();
   ASSERT_NE(inventory, nullptr);

@@ -74,10 +74,7 @@ class CardTest : public InventoryTest {
   }
   // The view of the window on top of the host whose text is that.
   droid::View* topText(const std::string& wanted) {
-    const auto& windows = host->windows();
-    if (windows.empty()) return nullptr;
-    return find(host->decorOf(windows.back().get()),
-                [&](droid::View* v) { return text(v) == wanted; });
+    return find(topWindow(*host), [&](droid::View* v) { return text(v) == wanted; });
   }
   // The captions of the action row's buttons, in order.
   std::vector<std::string> buttons(NativeItemCard& card) {

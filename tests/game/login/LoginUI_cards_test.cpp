@@ -18,8 +18,8 @@
 #include "game/support/content_store.h"
 #include "game/support/text_fit.h"
 #include "login_fixture.h"
-#include "support/golden_image.h"
 #include "support/view_tree.h"
+#include "support/window_golden.h"
 
 namespace orvek::test {
 namespace {
@@ -301,17 +301,12 @@ class CardPictures : public Cards {
 TEST_F(CardPictures, CompactSignInAndWideRegistration) {
   ASSERT_TRUE(ui->illustration());
   resize(1280, 720);
-  frame();
-  EXPECT_TRUE(testing_support::matchesGolden(
-      *host->layer(),
-      std::string(ORVEK_SOURCE_DIR) + "/tests/game/login/golden/sign_in_compact.png",
-      "sign_in_compact"));
+  EXPECT_TRUE(
+      testing_support::windowMatchesGolden(*host, "tests/game/login/golden", "sign_in_compact"));
   resize(1280, 900);
   ui->showRegister();
-  frame();
-  EXPECT_TRUE(testing_support::matchesGolden(
-      *host->layer(), std::string(ORVEK_SOURCE_DIR) + "/tests/game/login/golden/register_lobby.png",
-      "register_lobby"));
+  EXPECT_TRUE(
+      testing_support::windowMatchesGolden(*host, "tests/game/login/golden", "register_lobby"));
 }
 
 // The sign-in, registration and reset cards read whole in every language at

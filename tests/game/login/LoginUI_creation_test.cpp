@@ -18,7 +18,7 @@
 #include "game/screens/CharacterEditor.h"
 #include "game/support/text_fit.h"
 #include "lobby_fixture.h"
-#include "support/golden_image.h"
+#include "support/window_golden.h"
 
 namespace orvek::test {
 namespace {
@@ -360,10 +360,7 @@ class LobbyPictures : public LobbyTest {
     // from its mask: each picture starts from an empty cache.
     droid::gfx::clearGlyphCache();
     ui->relayout();
-    frame();
-    EXPECT_TRUE(testing_support::matchesGolden(
-        *host->layer(), std::string(ORVEK_SOURCE_DIR) + "/tests/game/login/golden/" + name + ".png",
-        name));
+    EXPECT_TRUE(testing_support::windowMatchesGolden(*host, "tests/game/login/golden", name));
   }
 };
 

@@ -8,7 +8,7 @@
 #include "droid/graphics/text_shape.h"
 #include "kit_host.h"
 #include "pad_support.h"
-#include "support/golden_image.h"
+#include "support/window_golden.h"
 
 namespace orvek {
 namespace {
@@ -19,10 +19,7 @@ TEST_F(PadScreen, MatchesItsGoldenImage) {
   auto i18n = pad_test::bundles("pt-BR");
   pad_test::Screen screen(&style, pad_test::translator(i18n));
   show(screen.stage, 1520, 890);
-  const auto layer = host->layer();
-  ASSERT_NE(layer, nullptr);
-  EXPECT_TRUE(testing_support::matchesGolden(
-      *layer, ORVEK_SOURCE_DIR "/tests/game/pad/golden/pad_screen.png", "pad_screen"));
+  EXPECT_TRUE(testing_support::layerMatchesGolden(*host, "tests/game/pad/golden", "pad_screen"));
 
   // Drawn again unchanged, no text is shaped again.
   const long long shaped = droid::gfx::shapeStats().shaped;

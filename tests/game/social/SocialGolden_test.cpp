@@ -9,7 +9,7 @@
 #include "game/session/NativeHudGeometry.h"
 #include "game/social/BroadcastBanner.h"
 #include "game/social/HudNotice.h"
-#include "support/golden_image.h"
+#include "support/window_golden.h"
 
 namespace orvek {
 namespace {
@@ -17,7 +17,7 @@ namespace {
 class SocialGolden : public test::InWorldTest {};
 
 TEST_F(SocialGolden, ReceiptAndBroadcast) {
-  content->setBackgroundColor(static_cast<int>(0xFF3C6E47u));
+  testing_support::paintGrass(*content);
   frame();
   const NativeHudGeometry geometry(1280, 720, 1.0f);
   auto notice = std::make_shared<HudNotice>(activity.get());
@@ -29,15 +29,11 @@ TEST_F(SocialGolden, ReceiptAndBroadcast) {
   banner->show(content.get(), geometry, false, std::nullopt,
                "Sistema: O festival da colheita come\u00E7a em cinco minutos na pra\u00E7a!");
   droid::SystemClock::setUptimeForTesting(banner->shownAt + 600);
-  for (int i = 0; i < 4; ++i) frame();
+  testing_support::settleFrames(*host, 4);
   ASSERT_EQ(banner->getScaleX(), 1.0f);
   ASSERT_EQ(banner->getAlpha(), 1.0f);
-
-  const std::shared_ptr<droid::Bitmap> layer = host->layer();
-  ASSERT_NE(layer, nullptr);
-  EXPECT_TRUE(testing_support::matchesGolden(
-      *layer, ORVEK_SOURCE_DIR "/tests/game/social/golden/receipt_and_broadcast.png",
-      "receipt_and_broadcast"));
+  EXPECT_TRUE(testing_support::layerMatchesGolden(*host, "tests/game/social/golden",
+                                                  "receipt_and_broadcast"));
   banner->release();
   notice->release();
 }

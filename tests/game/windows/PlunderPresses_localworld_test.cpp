@@ -14,7 +14,6 @@
 
 #include "droid/app/window.h"
 #include "droid/data/io.h"
-#include "droid/graphics/glyph_cache.h"
 #include "droid/lang/casemap.h"
 #include "droid/view/buttons.h"
 #include "droid/view/edit_text.h"
@@ -26,15 +25,15 @@
 #include "game/support/notices.h"
 #include "game/windows/PlunderWindow.h"
 #include "game/windows/plunder_fixture.h"
-#include "support/golden_image.h"
 #include "support/view_tree.h"
+#include "support/window_golden.h"
 
 namespace orvek {
 namespace {
 
 using droid::JSONObject;
 
-class PlunderWorld : public test::PlunderTest {
+class PlunderWorld : public test::PlunderTest, public testing_support::ViewTree {
  protected:
   // The item card's art, for the node that shows a worn item.
   void configure(MainActivity::Setup& setup) override {
@@ -93,23 +92,8 @@ class PlunderWorld : public test::PlunderTest {
     advance(0);
   }
   // The text views and fields of the window on top of the host.
-  droid::View* top() {
-    const auto& windows = host->windows();
-    return windows.empty() ? nullptr : host->decorOf(windows.back().get());
-  }
-  template <class T>
-  T* findTop(const std::function<bool(T*)>& wanted) {
-    return dynamic_cast<T*>(testing_support::ViewTree::find(top(), [&](droid::View* v) {
-      auto* t = dynamic_cast<T*>(v);
-      return t && wanted(t);
-    }));
-  }
-  droid::TextView* topText(const std::string& text) {
-    return findTop<droid::TextView>([&](droid::TextView* t) { return t->text.toString() == text; });
-  }
-  droid::EditText* field() {
-    return findTop<droid::EditText>([](droid::EditText*) { return true; });
-  }
+  droid::TextView* topText(const std::string& text) { return textView(topWindow(*host), text); }
+  droid::EditText* field() { return firstOf<droid::EditText>(topWindow(*host)); }
   // Types the text into the open prompt and presses its continue button.
   void enter(const std::string& text) {
     droid::EditText* entry = field();
@@ -339,11 +323,7 @@ TEST_F(PlunderWorld, CheckBoxesAndHolds) {
 
 TEST_F(PlunderWorld, TheWorldsMarket) {
   // A plain backdrop in place of the HUD, whatever the HUD draws.
-  droid::gfx::clearGlyphCache();
-  content->removeAllViews();
-  auto plain = std::make_shared<droid::FrameLayout>(activity.get());
-  plain->setBackgroundColor(static_cast<int>(0xFF3C6E47u));
-  content->addView(plain, std::make_shared<droid::FrameLayout::LayoutParams>(-1, -1, -1));
+  testing_support::grassInPlace(*activity, *content);
   settle();
   activity->actions().action("socialView", Json::obj("view", "market"));
   std::vector<JSONObject> asks;
@@ -356,10 +336,8 @@ TEST_F(PlunderWorld, TheWorldsMarket) {
   settle();
   ASSERT_EQ(activity->windowKey, PlunderWindow::KEY);
   EXPECT_EQ(text("plunder.title"), droid::jstr::toUpperCase(activity->t("menu.market")));
-  const std::shared_ptr<droid::Bitmap> layer = host->layer();
-  ASSERT_NE(layer, nullptr);
-  EXPECT_TRUE(testing_support::matchesGolden(
-      *layer, ORVEK_SOURCE_DIR "/tests/game/windows/golden/plunder_market.png", "plunder_market"));
+  EXPECT_TRUE(
+      testing_support::layerMatchesGolden(*host, "tests/game/windows/golden", "plunder_market"));
 
   // The sell node asks for a price, then for the confirmation.
   for (int i = 0;; ++i) {

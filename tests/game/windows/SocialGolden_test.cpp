@@ -7,7 +7,6 @@
 #include <string>
 
 #include "droid/graphics/bitmap.h"
-#include "droid/graphics/glyph_cache.h"
 #include "game/windows/social_fixture.h"
 #include "support/window_golden.h"
 
@@ -18,13 +17,7 @@ class SocialGolden : public test::SocialTest {
  protected:
   // A plain backdrop in place of the HUD, whatever the HUD draws.
   void backdrop() {
-    droid::gfx::clearGlyphCache();
-    content->removeAllViews();
-    auto plain = std::make_shared<droid::FrameLayout>(activity.get());
-    plain->setBackgroundColor(static_cast<int>(0xFF3C6E47u));
-    content->addView(plain,
-                     std::make_shared<droid::FrameLayout::LayoutParams>(
-                         droid::LayoutParams::MATCH_PARENT, droid::LayoutParams::MATCH_PARENT, -1));
+    testing_support::grassInPlace(*activity, *content);
     settle();
   }
   ::testing::AssertionResult matches(const std::string& name) {
