@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "droid/graphics/drawable.h"
 #include "droid/graphics/paint.h"
 #include "droid/lang/system.h"
 
@@ -219,6 +220,22 @@ ScrollView::ScrollView(Context* context) : FrameLayout(context) {
   verticalScrollBarEnabled = true;
 }
 
+void ScrollView::setScrollbarFadingEnabled(bool fading) {
+  if (fading == scrollbarFading) return;
+  scrollbarFading = fading;
+  invalidate();
+}
+
+void ScrollView::setVerticalScrollbarThumbDrawable(std::shared_ptr<Drawable> drawable) {
+  thumbDrawable = std::move(drawable);
+  invalidate();
+}
+
+void ScrollView::setScrollBarSize(int size) {
+  barSize = size;
+  invalidate();
+}
+
 void ScrollView::setFillViewport(bool value) {
   if (value == fillViewport) return;
   fillViewport = value;
@@ -404,24 +421,27 @@ void ScrollView::draw(Canvas& canvas) {
   const int content = child->getBottom() + paddingBottom;
   const int h = getHeight();
   if (content <= h) return;
-  auto* s = t2::findState<t2::ScrollState>(this);
-  if (!s) return;
-  const long long now = SystemClock::uptimeMillis();
-  float f = now < s->barUntil ? 1.0f : 1.0f - static_cast<float>(now - s->barUntil) / 250.0f;
-  if (f <= 0) return;
-  if (s->barFade.empty()) {
-    std::weak_ptr<View> weak = weak_from_this();
-    s->barFade = Runnable([weak] {
-      if (auto v = weak.lock()) v->invalidate();
-    });
+  float f = 1.0f;
+  if (scrollbarFading) {
+    auto* s = t2::findState<t2::ScrollState>(this);
+    if (!s) return;
+    const long long now = SystemClock::uptimeMillis();
+    f = now < s->barUntil ? 1.0f : 1.0f - static_cast<float>(now - s->barUntil) / 250.0f;
+    if (f <= 0) return;
+    if (s->barFade.empty()) {
+      std::weak_ptr<View> weak = weak_from_this();
+      s->barFade = Runnable([weak] {
+        if (auto v = weak.lock()) v->invalidate();
+      });
+    }
+    removeCallbacks(s->barFade);
+    if (now < s->barUntil)
+      postDelayed(s->barFade, s->barUntil - now);
+    else
+      t2::postAnimation(this, s->barFade);
   }
-  removeCallbacks(s->barFade);
-  if (now < s->barUntil)
-    postDelayed(s->barFade, s->barUntil - now);
-  else
-    t2::postAnimation(this, s->barFade);
 
-  const int thickness = static_cast<int>(t2::densityOf(context) * 4 + 0.5f);
+  const int thickness = barSize > 0 ? barSize : static_cast<int>(t2::densityOf(context) * 4 + 0.5f);
   const int track = h - paddingTop - paddingBottom;
   const int thumb = std::max(
       2 * thickness, static_cast<int>(std::lroundf(static_cast<float>(track) * h / content)));
@@ -433,6 +453,13 @@ void ScrollView::draw(Canvas& canvas) {
         travel);
   const float x1 = static_cast<float>(scrollX + getWidth() - paddingRight);
   const float y0 = static_cast<float>(scrollY + paddingTop + offset);
+  if (thumbDrawable) {
+    thumbDrawable->setBounds(static_cast<int>(x1) - thickness, static_cast<int>(y0),
+                             static_cast<int>(x1), static_cast<int>(y0) + thumb);
+    thumbDrawable->setAlpha(static_cast<int>(f * 255));
+    thumbDrawable->draw(canvas);
+    return;
+  }
   Paint paint;
   paint.setFlags(3);
   int alpha = static_cast<int>(f * 92);

@@ -1,7 +1,7 @@
 #pragma once
 // Frame layouts with one child that show a window of it chosen by the
 // scroll position: dragging, flinging, the mouse wheel and, for the
-// vertical one, a fading scroll bar.
+// vertical one, a scroll bar that fades after scrolling or stays shown.
 
 #include <memory>
 #include <utility>
@@ -10,6 +10,8 @@
 #include "droid/view/view_group.h"
 
 namespace droid {
+
+class Drawable;
 
 class ScrollView : public FrameLayout {
  public:
@@ -25,11 +27,25 @@ class ScrollView : public FrameLayout {
   void onLayout(bool changed, int l, int t, int r, int b) override;
   bool onInterceptTouchEvent(MotionEvent& event) override;
   void setFillViewport(bool value);
+  // Whether the scroll bar fades out after a scroll (the default) or stays
+  // shown while the content is taller than the view.
+  void setScrollbarFadingEnabled(bool fading);
+  bool isScrollbarFadingEnabled() const { return scrollbarFading; }
+  // The thumb drawn with this drawable, in bounds of the bar's size (null:
+  // the plain translucent bar); the bar's thickness in pixels (0 or less:
+  // 4 dp).
+  void setVerticalScrollbarThumbDrawable(std::shared_ptr<Drawable> drawable);
+  void setScrollBarSize(int size);
 
   bool fillViewport = false;
   bool dragging = false;
   float lastMotionY = 0;
   int32_t activePointerId = -1;
+
+ private:
+  bool scrollbarFading = true;
+  std::shared_ptr<Drawable> thumbDrawable;
+  int barSize = 0;
 };
 
 class HorizontalScrollView : public FrameLayout {

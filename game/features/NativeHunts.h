@@ -141,6 +141,9 @@ class NativeHunts {
   std::shared_ptr<droid::LinearLayout> list;
   std::shared_ptr<droid::LinearLayout> pager;
   std::shared_ptr<droid::LinearLayout> contract;
+  // Where the contract's commands go in landscape, out of the scrolled
+  // part; null in portrait, where they end the contract's pane.
+  std::shared_ptr<droid::LinearLayout> actions;
   std::shared_ptr<droid::ProgressBar> progressBar;
   std::shared_ptr<droid::TextView> progressText;
   std::shared_ptr<droid::View> claimButton;

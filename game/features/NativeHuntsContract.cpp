@@ -269,7 +269,11 @@ void NativeHunts::contractCommands(const std::shared_ptr<CartoonSkin>& skin,
         button, params(0, LayoutParams::WRAP_CONTENT, caption + static_cast<float>(2 * a->hu(6))));
   }
   claimButton = collect;
-  contract->addView(commands);
+  if (actions) {
+    actions->addView(commands, params(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT));
+  } else {
+    contract->addView(commands);
+  }
 }
 
 void NativeHunts::showContract() {

@@ -1,7 +1,9 @@
 // The hunts window: the filter controls and the species list, the contract
 // of the selected species, and the footer with the hunting rank, the
 // reputation bar and the history and hunters buttons. A landscape window
-// shows the list beside the contract; a portrait one shows one of them.
+// shows the list beside the contract; a portrait one shows one of them. In
+// landscape the list and the contract scroll between the tabs above and the
+// contract's commands and the footer below, which stay in view.
 #include <algorithm>
 #include <climits>
 #include <memory>
@@ -17,8 +19,10 @@
 #include "droid/view/edit_text.h"
 #include "droid/view/linear_layout.h"
 #include "droid/view/progress.h"
+#include "droid/view/scroll_view.h"
 #include "droid/view/spinner.h"
 #include "droid/view/text_view.h"
+#include "droid/view/view.h"
 #include "game/common/Json.h"
 #include "game/common/Saturated.h"
 #include "game/features/NativeHunts.h"
@@ -114,6 +118,7 @@ void NativeHunts::show() {
 
   progressBar.reset();
   claimButton.reset();
+  actions.reset();
   shownProgress = -1;
 
   if (wide) {
@@ -192,7 +197,15 @@ void NativeHunts::show() {
     render();
   }
 
-  Windows::full(a, content.get(), main, wide ? 6.0f : 0.0f);
+  if (wide) {
+    auto scroller = a->scroll(main);
+    scroller->setTag(droid::Obj(std::string(Windows::SCROLLS_TAG)));
+    auto scrollerParams = params(LayoutParams::MATCH_PARENT, 0, 1.0f);
+    scrollerParams->topMargin = a->hu(6);
+    content->addView(scroller, scrollerParams);
+  } else {
+    Windows::full(a, content.get(), main, 0.0f);
+  }
 
   if (wide || !listing) {
     if (selected.empty()) {
@@ -214,6 +227,15 @@ void NativeHunts::show() {
         auto side = params(0, LayoutParams::WRAP_CONTENT, 1.25f);
         side->leftMargin = a->hu(8);
         main->addView(contract, side);
+        // The commands stand under the contract's pane, at its inner width.
+        auto under = a->row();
+        under->addView(std::make_shared<droid::View>(a), params(0, 0, 0.9f));
+        actions = a->row();
+        auto inner = params(0, LayoutParams::WRAP_CONTENT, 1.25f);
+        inner->leftMargin = a->hu(16);
+        inner->rightMargin = a->hu(8);
+        under->addView(actions, inner);
+        Windows::full(a, content.get(), under, 4);
       } else {
         main->addView(contract, params(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT));
       }

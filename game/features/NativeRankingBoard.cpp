@@ -243,8 +243,9 @@ void NativeRankingBoard::show(CommandContext* activity, int32_t& section,
   const long long last = screens - 1;
   section =
       static_cast<int32_t>(std::clamp<long long>(section, 0, std::min<long long>(last, INT32_MAX)));
-  // A later screen has no podium; its place stays open rather than framing
-  // an empty box.
+  // A later screen has no podium: its table starts where the podium
+  // stands on the first and holds more rows.
+  const bool tall = gathered.tableRows(section) > RankingScreens::kTable;
   if (section == 0) drawPodium(b, activity, mode);
   if (gathered.total() == 0) {
     b.centered(activity->t("royal.ranking.empty"), 30, b.palette.help, true, contentX,
@@ -254,19 +255,20 @@ void NativeRankingBoard::show(CommandContext* activity, int32_t& section,
        activity->t(guild ? "royal.ranking.members" : "royal.ranking.class"),
        activity->t(mode == "hunters" ? std::string("hunt.points")
                                      : "royal.ranking." + scoreKey(mode)),
-       contentX, pick(b, 654, 405), contentW, 49, b.palette.label);
+       contentX, tall ? pick(b, 250, 120) : pick(b, 654, 405), contentW, 49, b.palette.label);
 
   // The table's rows that have come, each in its line; the first and last
   // shown name the label's range.
   const int rowH = pick(b, 64, 46);
+  const int tableTop = tall ? pick(b, 304, 174) : pick(b, 708, 459);
   droid::JSONObject firstShown(nullptr);
   droid::JSONObject lastShown(nullptr);
   const long long start = gathered.tableStart(section);
   for (long long at = start; at < gathered.tableEnd(section); ++at) {
     const droid::JSONObject row = gathered.row(at);
     if (!row) continue;
-    identity(b, activity, row, contentX, pick(b, 708, 459) + static_cast<int>(at - start) * rowH,
-             contentW, rowH, row.optBoolean("self", false), guild, false);
+    identity(b, activity, row, contentX, tableTop + static_cast<int>(at - start) * rowH, contentW,
+             rowH, row.optBoolean("self", false), guild, false);
     if (!firstShown) firstShown = row;
     lastShown = row;
   }

@@ -121,13 +121,27 @@ std::shared_ptr<droid::TextView> NativeHud::autoLabel(float size, int colour) {
 }
 
 std::shared_ptr<droid::TextView> NativeHud::pill(const std::string& key, float width, int colour) {
-  auto view = autoLabel(8.5f, colour);
+  // The design's width at least, and as wide as the whole text at its size
+  // (never under the smallest text): a read-out is never cut.
+  auto view = label("", 8.5f, colour, 700);
+  view->setTextSize(
+      0, static_cast<float>(std::max({static_cast<int>(SMALLEST_TEXT), px(6), px(8.5f)})));
   view->setGravity(droid::Gravity::CENTER);
   view->setPadding(px(2), 0, px(2), 0);
+  view->setMinWidth(px(width));
   view->setTag(droid::Obj(key));
   pillRow->addView(view, std::make_shared<droid::LinearLayout::LayoutParams>(
-                             px(width), droid::LayoutParams::MATCH_PARENT));
+                             droid::LayoutParams::WRAP_CONTENT, droid::LayoutParams::MATCH_PARENT));
   return view;
+}
+
+void NativeHud::onMeasure(int widthMeasureSpec, int heightMeasureSpec) {
+  HudFrame::onMeasure(widthMeasureSpec, heightMeasureSpec);
+  if (!pillRow || !statusRow) return;
+  auto* params = dynamic_cast<droid::MarginLayoutParams*>(statusRow->getLayoutParams().get());
+  if (!params) return;
+  const int after = px(geometry.connection.x) + pillRow->getMeasuredWidth() + px(4);
+  params->leftMargin = std::max(px(geometry.statusRow.x), after);
 }
 
 void NativeHud::failed(const std::exception& e) {

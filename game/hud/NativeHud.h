@@ -80,6 +80,9 @@ class NativeHud : public HudFrame, public HudControls {
 
   void onAttachedToWindow() override;
   void onDetachedFromWindow() override;
+  // The status icons stand after the pills, which grow past their design
+  // widths where their texts need it.
+  void onMeasure(int widthMeasureSpec, int heightMeasureSpec) override;
 
   // Refreshes every control from the snapshot; an empty handle does nothing.
   void update(const droid::JSONObject& snapshot);

@@ -239,6 +239,18 @@ LoginUI::~LoginUI() = default;
 
 int LoginUI::dp(float x) const { return activity->dp(x); }
 
+void LoginUI::markScroll(CardFit& fit) const {
+  auto thumb = std::make_shared<droid::GradientDrawable>();
+  thumb->setColor(CartoonPalette::alpha(skin->palette.ink, 0.55f));
+  thumb->setCornerRadius(static_cast<float>(dp(3)));
+  // Inside the frame's rim at the card's right edge, clear of its corners.
+  const int rim = dp(24);
+  fit.scroller->setVerticalScrollbarThumbDrawable(
+      std::make_shared<droid::InsetDrawable>(thumb, 0, rim, rim, rim));
+  fit.scroller->setScrollBarSize(rim + dp(6));
+  fit.scroller->setScrollbarFadingEnabled(false);
+}
+
 bool LoginUI::lobbyMode() const {
   return mode == "characters" || mode == "create" || mode == "rename";
 }
@@ -386,9 +398,10 @@ void LoginUI::compactCard(bool lobby) {
     form->tabs = tabsRow;
   }
   card->addView(content, params(0, LayoutParams::MATCH_PARENT, wideChoice ? 0.7f : 0.57f));
-  root->addView(std::make_shared<CardFit>(activity, card, INT_MAX, dp(8), dp(8), true),
-                std::make_shared<droid::FrameLayout::LayoutParams>(LayoutParams::MATCH_PARENT,
-                                                                   LayoutParams::MATCH_PARENT));
+  auto fit = std::make_shared<CardFit>(activity, card, INT_MAX, dp(8), dp(8), true);
+  markScroll(*fit);
+  root->addView(fit, std::make_shared<droid::FrameLayout::LayoutParams>(
+                         LayoutParams::MATCH_PARENT, LayoutParams::MATCH_PARENT));
 }
 
 void LoginUI::lobbyCard(float widthDp, bool wide, bool lobby, int margin) {
@@ -421,6 +434,7 @@ void LoginUI::lobbyCard(float widthDp, bool wide, bool lobby, int margin) {
   const int cardWidth = std::min(dp(1130), metrics.widthPixels - dp(2 * margin));
   auto fit =
       std::make_shared<CardFit>(activity, card, cardWidth, dp(margin), dp(wide ? 24 : 18), false);
+  markScroll(*fit);
   if (!wide) {
     card->addView(art, params(LayoutParams::MATCH_PARENT, dp(96)));
     card->addView(content, params(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT));
@@ -839,10 +853,11 @@ std::shared_ptr<droid::LinearLayout> LoginUI::window(const std::string& title,
   panel->setPadding(dp(30), dp(30), dp(30), dp(28));
   add(panel.get(), text(title, 22, skin->palette.ink, 900), 0);
   if (!subtitle.empty()) add(panel.get(), text(subtitle, 14, skin->palette.help, 700), 8);
-  scrim->addView(std::make_shared<CardFit>(activity, panel, dp(static_cast<float>(width)), dp(16),
-                                           dp(16), false),
-                 std::make_shared<droid::FrameLayout::LayoutParams>(LayoutParams::MATCH_PARENT,
-                                                                    LayoutParams::MATCH_PARENT));
+  auto fit = std::make_shared<CardFit>(activity, panel, dp(static_cast<float>(width)), dp(16),
+                                       dp(16), false);
+  markScroll(*fit);
+  scrim->addView(fit, std::make_shared<droid::FrameLayout::LayoutParams>(
+                          LayoutParams::MATCH_PARENT, LayoutParams::MATCH_PARENT));
   root->addView(scrim, std::make_shared<droid::FrameLayout::LayoutParams>(
                            LayoutParams::MATCH_PARENT, LayoutParams::MATCH_PARENT));
   return panel;

@@ -173,6 +173,9 @@ class LoginUI {
   std::shared_ptr<droid::FrameLayout> artwork();
   void brandHeader(bool withAccount);
   int dp(float x) const;
+  // A card that scrolls keeps its scroll bar shown, in the ink inside the
+  // card's frame, so that one sees more lies below.
+  void markScroll(CardFit& fit) const;
 
   // --- Widget kit ---
   std::shared_ptr<droid::LinearLayout::LayoutParams> lp(int width, int height) const;

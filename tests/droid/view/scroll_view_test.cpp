@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "droid/graphics/bitmap.h"
+#include "droid/graphics/drawable.h"
 #include "droid/lang/exceptions.h"
 #include "droid/view/fake_host.h"
 #include "droid/view/layout_test_views.h"
@@ -132,6 +133,31 @@ TEST_F(ScrollFixture, ScrollBarFades) {
   EXPECT_EQ(alphaAt(), 46);
   SystemClock::setUptimeForTesting(t + 550);
   EXPECT_EQ(alphaAt(), 0);
+}
+
+// A bar that does not fade is drawn from the first frame on, without a
+// scroll, and long after one; it takes its thumb's drawable and size, and a
+// child that fits shows none.
+TEST_F(ScrollFixture, AScrollBarThatDoesNotFadeStaysShown) {
+  auto bitmap = Bitmap::createBitmap(100, 300, Bitmap::ARGB_8888);
+  const auto colourAt = [&](int x, int y) {
+    bitmap->eraseColor(0);
+    Canvas canvas(bitmap);
+    scroll->draw(canvas);
+    return static_cast<uint32_t>(bitmap->getPixel(x, y));
+  };
+  scroll->setScrollbarFadingEnabled(false);
+  auto thumb = std::make_shared<ColorDrawable>(static_cast<int>(0xFF224466u));
+  scroll->setVerticalScrollbarThumbDrawable(thumb);
+  scroll->setScrollBarSize(8);
+  EXPECT_EQ(colourAt(93, 20), 0xFF224466u);
+  EXPECT_EQ(colourAt(91, 20), 0u);
+  SystemClock::setUptimeForTesting(SystemClock::uptimeMillis() + 60000);
+  EXPECT_EQ(colourAt(93, 20), 0xFF224466u);
+  scroll->removeAllViews();
+  scroll->addView(std::make_shared<test::Box>(100, 100));
+  host.layoutWindow(window);
+  EXPECT_EQ(colourAt(93, 20), 0u);
 }
 
 TEST(ScrollViewTest, WheelScrollsByDensity) {

@@ -43,7 +43,7 @@ class HuntsContract : public test::HuntsTest {
   // The command button named so (a red one shows its name in capitals).
   droid::Button* command(const std::string& key) {
     const std::string name = activity->t(key);
-    return dynamic_cast<droid::Button*>(find(hunts().contract.get(), [&](droid::View* v) {
+    return dynamic_cast<droid::Button*>(find(root(), [&](droid::View* v) {
       auto* button = dynamic_cast<droid::Button*>(v);
       return button && (button->text.toString() == name || button->contentDescription == name);
     }));

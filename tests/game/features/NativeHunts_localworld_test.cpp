@@ -37,8 +37,7 @@ TEST_F(HuntsLocalWorld, AnAcceptedContractCountsTheKillsOfItsSpecies) {
   hunts().receive(data(send("socialView", Json::obj("view", "hunts"))));
   ASSERT_EQ(hunts().selected, "rato");
   ASSERT_EQ(hunts().stage, 1);
-  auto* accept =
-      dynamic_cast<droid::Button*>(textView(hunts().contract.get(), activity->t("hunt.accept")));
+  auto* accept = dynamic_cast<droid::Button*>(textView(root(), activity->t("hunt.accept")));
   ASSERT_TRUE(accept && accept->isEnabled());
   accept->performClick();
   topText(activity->t("hunt.confirm"))->performClick();

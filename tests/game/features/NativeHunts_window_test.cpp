@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "droid/view/buttons.h"
@@ -15,6 +16,7 @@
 #include "game/features/NativeHunts.h"
 #include "game/features/hunts_fixture.h"
 #include "game/input/local_world_session.h"
+#include "game/ui/NativeGameplayWindows.h"
 
 namespace orvek {
 namespace {
@@ -60,13 +62,19 @@ TEST_F(HuntsWindow, LandscapeShowsOneTabRowAboveTheListBesideTheContract) {
   for (const std::string& key : NativeHunts::CATEGORIES) {
     EXPECT_EQ(view("hunt.tab." + key)->getParent(), row) << key;
   }
-  // The tab row's column comes first in the content, above the main row.
+  // The tab row's column comes first in the content, above the main row,
+  // which scrolls on its own: the commands under it stay in place.
   droid::ViewGroup* content = row->getParent()->getParent();
   droid::View* panel = hunts().list->getParent();
   droid::View* controls = panel->getParent();
   droid::ViewGroup* main = controls->getParent();
-  ASSERT_EQ(main->getParent(), content);
+  droid::ViewGroup* scroller = main->getParent();
+  ASSERT_EQ(scroller->getParent(), content);
+  EXPECT_EQ(scroller->getTag().toString(), NativeGameplayWindows::SCROLLS_TAG);
   EXPECT_EQ(content->getChildAt(0), row->getParent());
+  ASSERT_TRUE(hunts().actions);
+  EXPECT_FALSE(within(scroller, hunts().actions.get()));
+  EXPECT_TRUE(within(hunts().actions.get(), textView(root(), activity->t("hunt.accept"))));
   EXPECT_EQ(params(controls).width, 0);
   EXPECT_FLOAT_EQ(params(controls).weight, 0.9f);
   EXPECT_EQ(params(hunts().list.get()).height, activity->hu(204));
@@ -75,6 +83,50 @@ TEST_F(HuntsWindow, LandscapeShowsOneTabRowAboveTheListBesideTheContract) {
   EXPECT_FLOAT_EQ(params(hunts().contract.get()).weight, 1.25f);
   EXPECT_EQ(params(hunts().contract.get()).leftMargin, activity->hu(8));
   EXPECT_EQ(activity->openDialog ? activity->windowKey : "", "hunts");
+}
+
+// The contract's commands read whole inside the window, unscrolled, at
+// every size, over a contract with rewards, titles and items.
+TEST_F(HuntsWindow, TheCommandsStayWholeInViewAtEverySize) {
+  const std::string offer = R"({"goal": 5, "xp": 60, "gold": 80, "points": 90,
+      "titles": [{"en": "Rat Hunter"}], "items": [{"id": "pocao_vida", "quantity": 3}]})";
+  const droid::JSONObject data = full(R"({"c0": {"difficulty": 1, "regions": ["A", "B"],
+      "offers": [{"goal": 2}, )" + offer + R"(, {"goal": 10}, {"goal": 20}]},
+      "c1": {"difficulty": 2, "offers": [{"goal": 8}]}})",
+                                      R"("active": {"c0": {"stage": 2, "offer": )" + offer +
+                                          R"(, "count": 1, "token": 77}}, "claimed": {"c0": 1})");
+  for (const auto& [w, h] : std::vector<std::pair<int, int>>{
+           {1280, 720}, {1920, 1080}, {1024, 640}, {800, 600}, {720, 1280}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    screen(w, h);
+    hunts().receive(data);
+    // In portrait the contract shows in place of the list.
+    hunts().listing = false;
+    hunts().show();
+    settle();
+    droid::View* area = view(NativeGameplayWindows::CONTENT_TAG);
+    ASSERT_TRUE(area);
+    for (const char* key : {"hunt.accept", "hunt.cancel", "hunt.collect"}) {
+      const std::string name = activity->t(key);
+      droid::View* button = find(root(), [&](droid::View* v) {
+        auto* b = dynamic_cast<droid::Button*>(v);
+        return b && (b->text.toString() == name || b->contentDescription == name);
+      });
+      ASSERT_TRUE(button) << key;
+      // Its box in the content area's coordinates, as drawn.
+      int x = 0, y = 0;
+      for (droid::View* v = button; v && v != area; v = v->getParent()) {
+        x += v->getLeft() - (v->getParent() ? v->getParent()->getScrollX() : 0);
+        y += v->getTop() - (v->getParent() ? v->getParent()->getScrollY() : 0);
+      }
+      EXPECT_GE(x, 0) << key;
+      EXPECT_GE(y, 0) << key;
+      EXPECT_LE(x + button->getWidth(), area->getWidth()) << key;
+      EXPECT_LE(y + button->getHeight(), area->getHeight()) << key;
+    }
+    activity->closeDialog();
+    settle();
+  }
 }
 
 TEST_F(HuntsWindow, PortraitShowsTheListOrTheContract) {

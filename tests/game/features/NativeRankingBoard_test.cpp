@@ -1,7 +1,6 @@
-// The ranking board through the activity's feature routing: the podium and
-// the sections of seven, the page label's range, the arrows and what they
-// ask for, the category tabs, the guild mode and the jump to the player's
-// own place.
+// The ranking board through the activity's feature routing: the podium over
+// the first seven rows and the later screens of thirteen, the page label's range, the arrows and
+// what they ask for, the category tabs, the guild mode and the jump to the player's own place.
 #include "game/features/NativeRankingBoard.h"
 
 #include <gtest/gtest.h>
@@ -118,45 +117,57 @@ TEST_F(RankingTest, ElevenRowsMakeTwoSectionsWithTheRangeInTheLabel) {
   EXPECT_EQ(MainActivityProbe::rankingSection(*activity), 0);
 }
 
-TEST_F(RankingTest, ALaterScreenHasNoPodiumAndAsksForThePageItNeeds) {
+TEST_F(RankingTest, ALaterScreenRunsItsTableWhereThePodiumStoodAndAsksForThePageItNeeds) {
   test::WorldSession world;
   activity->socket = world.socket;
   // The last page is asked for at once, for the total.
   EXPECT_EQ(asked(world, [&] { page(data(1, 3, "pvp", rows(20, 1))); }), std::vector<long long>{3});
   const int firstPage = panels();
-  click("ranking.next");
-  // Ranks 18 to 24 run into the second page.
+  const std::string head = activity->t("royal.ranking.frags");
+  ASSERT_TRUE(textView(root(), head));
+  const int firstHead = textView(root(), head)->getTop();
+  const int podiumTop = textView(root(), "P1")->getTop();
+  // Ranks 11 to 23 run into the second page.
   const JSONObject next = sentBy(world, [&] { click("ranking.next"); });
   ASSERT_TRUE(next);
   EXPECT_EQ(next.optString("type"), "socialView");
   EXPECT_EQ(next.optString("view"), "ranking");
   EXPECT_EQ(next.optString("mode"), "pvp");
   EXPECT_EQ(next.optLong("page", 0), 2);
-  EXPECT_EQ(MainActivityProbe::rankingSection(*activity), 2);
+  EXPECT_EQ(MainActivityProbe::rankingSection(*activity), 1);
   page(data(2, 3, "pvp", rows(20, 21)));
-  // No podium on a later screen, and no empty panel where it stood.
+  // No podium on a later screen, and no empty panel where it stood: the
+  // table's head stands above the podium's names, and thirteen rows follow.
   EXPECT_EQ(panels(), firstPage);
-  for (int rank = 18; rank <= 24; ++rank) EXPECT_TRUE(hasText(std::to_string(rank))) << rank;
-  EXPECT_TRUE(hasText(activity->t("royal.ranking.frags")));
+  ASSERT_TRUE(textView(root(), head));
+  EXPECT_LT(textView(root(), head)->getTop(), std::min(firstHead, podiumTop));
+  for (int rank = 11; rank <= 23; ++rank) EXPECT_TRUE(hasText("P" + std::to_string(rank))) << rank;
+  EXPECT_FALSE(hasText("P10"));
+  EXPECT_FALSE(hasText("P24"));
   // The last page tells the total; the page already had is not asked again.
   EXPECT_TRUE(asked(world, [&] { page(data(3, 3, "pvp", rows(5, 41))); }).empty());
-  EXPECT_TRUE(hasText("18\u201324  \u00b7  " + label(3, 6)));
+  const std::string range = "11\u201323  \u00b7  " + label(2, 4);
+  ASSERT_TRUE(textView(root(), range));
+  // The last row ends above the page label.
+  const droid::TextView* lastRow = textView(root(), "P23");
+  ASSERT_TRUE(lastRow);
+  EXPECT_LE(lastRow->getBottom(), textView(root(), range)->getTop());
   EXPECT_TRUE(asked(world, [&] { click("ranking.previous"); }).empty());
-  EXPECT_EQ(MainActivityProbe::rankingSection(*activity), 1);
+  EXPECT_EQ(MainActivityProbe::rankingSection(*activity), 0);
   activity->socket.reset();
 }
 
 // However the server cuts its pages, the screens run over the whole ranking:
 // every one but the last is full and the label's total holds on each, both
 // ways.
-TEST_F(RankingTest, ScreensOfSevenRunAcrossTheServersPages) {
+TEST_F(RankingTest, ScreensRunAcrossTheServersPages) {
   test::WorldSession world;
   activity->socket = world.socket;
   const struct {
     int rows;
     int perPage;
     int screens;
-  } cases[] = {{45, 20, 6}, {45, 13, 6}, {45, 6, 6}, {44, 10, 6}, {46, 20, 7}};
+  } cases[] = {{45, 20, 4}, {49, 13, 4}, {50, 6, 5}, {36, 10, 3}, {37, 20, 4}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.rows) + " rows, " + std::to_string(c.perPage) + " a page");
     const int pages = (c.rows + c.perPage - 1) / c.perPage;
@@ -178,8 +189,9 @@ TEST_F(RankingTest, ScreensOfSevenRunAcrossTheServersPages) {
       }
     };
     const auto shows = [&](int screen) {
-      const int first = 4 + 7 * screen;
-      const int last = std::min(c.rows, first + 6);
+      // Seven under the podium, then thirteen a screen.
+      const int first = screen == 0 ? 4 : 11 + 13 * (screen - 1);
+      const int last = std::min(c.rows, first + (screen == 0 ? 6 : 12));
       EXPECT_TRUE(hasText(std::to_string(first) + "\u2013" + std::to_string(last) + "  \u00b7  " +
                           label(screen + 1, c.screens)))
           << "screen " << screen << ": " << texts(root());
@@ -241,13 +253,14 @@ TEST_F(RankingTest, TheOwnLineJumpsToItsPageOrSection) {
     int section;     // after the press
     bool offered;
   } cases[] = {
-      // Rank 25 shows on the fourth screen, of the second page.
-      {R"({"rank": 25}, "perPage": 20)", 2, 3, true},
-      {R"({"rank": 12}, "perPage": 20)", 0, 1, true},
+      // Rank 25 shows on the third screen, of the second page.
+      {R"({"rank": 25}, "perPage": 20)", 2, 2, true},
+      // Rank 12 shows on the second screen, which runs into the second page.
+      {R"({"rank": 12}, "perPage": 20)", 2, 1, true},
       {R"({"rank": 0}, "perPage": 20)", 0, 0, false},
       {R"({"rank": 2}, "perPage": 20)", 0, 0, false},
       // A page size below 1 is the usual 20.
-      {R"({"rank": 25}, "perPage": 0)", 2, 3, true},
+      {R"({"rank": 25}, "perPage": 0)", 2, 2, true},
   };
   for (const Case& c : cases) {
     activity->closeDialog();
@@ -318,7 +331,7 @@ TEST_F(RankingTest, HostileNumbersShowNoPageOutsideTheReading) {
   // Page and pages within the reading still show.
   activity->closeDialog();
   page(data(3, 3, "general", rows(7, 41)));
-  EXPECT_TRUE(hasText("41\u201345  \u00b7  " + label(6, 7)));
+  EXPECT_TRUE(hasText("41\u201347  \u00b7  " + label(4, 4)));
 }
 
 TEST_F(RankingTest, LongNamesAreCutBeforeTheyAreDrawnAndTheOtherRowsShow) {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "droid/data/io.h"
@@ -26,6 +27,7 @@
 #include "game/hud/native_hud_probe.h"
 #include "game/i18n/I18n.h"
 #include "game/support/content_store.h"
+#include "game/support/text_fit.h"
 
 namespace orvek {
 namespace {
@@ -153,6 +155,44 @@ TEST_F(HudTest, PingPillWithoutAConnectionReconnects) {
   EXPECT_EQ(NativeHudProbe::pingPill(*hud)->drawableLeft, nullptr);
   EXPECT_EQ(NativeHudProbe::pingPill(*hud)->contentDescription,
             NativeHudProbe::pingPill(*hud)->text.toString());
+}
+
+// The pills read whole, at the smallest size or larger, at every window size
+// and in every language, with their widest read-outs: a round trip of three
+// figures or the reconnecting notice, a frame rate of two or three and a
+// count of diamonds; the row keeps clear of the status icons beside it.
+TEST_F(HudTest, ThePillsReadWholeAtEverySize) {
+  activity->worldDocument = parse(R"({"campfires": []})");
+  std::vector<std::string> found;
+  for (const auto& [w, h] : std::vector<std::pair<int, int>>{
+           {1280, 720}, {1920, 1080}, {720, 1280}, {1024, 640}, {800, 600}}) {
+    for (const char* code : I18n::CODES) {
+      activity->changeLanguage(code);
+      auto hud = build(R"({"diamonds": 99999})", w, h);
+      for (const std::string& ping :
+           {std::string("999 ms"), activity->t("main.connection.reconnecting")}) {
+        for (const char* fps : {"60 FPS", "144 FPS"}) {
+          NativeHudProbe::pingPill(*hud)->setText(ping);
+          NativeHudProbe::fpsPill(*hud)->setText(fps);
+          hud->measure(droid::MeasureSpec::makeMeasureSpec(w, droid::MeasureSpec::EXACTLY),
+                       droid::MeasureSpec::makeMeasureSpec(h, droid::MeasureSpec::EXACTLY));
+          hud->layout(0, 0, w, h);
+          const std::string where = std::string(code) + " " + std::to_string(w) + "x" +
+                                    std::to_string(h) + " " + ping + " | " + fps + ": ";
+          droid::View* row = NativeHudProbe::pillRow(*hud).get();
+          for (const test::Misfit& m : test::misfits(row, 9.0f, 2.0f, nullptr, {w, h, 11.0f})) {
+            found.push_back(where + "\"" + m.text + "\" " + m.what);
+          }
+          if (row->getRight() > params(*NativeHudProbe::statusRow(*hud)).leftMargin) {
+            found.push_back(where + "the row reaches the status icons");
+          }
+        }
+      }
+    }
+  }
+  std::string report;
+  for (const std::string& line : found) report += line + "\n";
+  EXPECT_TRUE(found.empty()) << report;
 }
 
 TEST(NativeHudRules, RoundTripText) {

@@ -64,7 +64,7 @@ TEST_F(FeatureRoutingTest, EachViewReachesItsWindow) {
 }
 
 TEST_F(FeatureRoutingTest, RankingKeepsItsSectionOnlyWhileItsWindowIsOpen) {
-  // A second page of 28 rows: four sections.
+  // A second page of 28 rows.
   std::string rows;
   for (int i = 0; i < 28; ++i) {
     rows += (i ? "," : "") + std::string(R"({"rank": )") + std::to_string(21 + i) + "}";
@@ -81,8 +81,8 @@ TEST_F(FeatureRoutingTest, RankingKeepsItsSectionOnlyWhileItsWindowIsOpen) {
   MainActivityProbe::rankingSection(*activity) = 3;
   route(page);
   // Opened afresh on the screen where the page that came starts: rank 21
-  // is on the third.
-  EXPECT_EQ(MainActivityProbe::rankingSection(*activity), 2);
+  // is on the second (ranks 11 to 23).
+  EXPECT_EQ(MainActivityProbe::rankingSection(*activity), 1);
   activity->closeDialog();
 }
 
