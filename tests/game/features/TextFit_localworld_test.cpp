@@ -72,8 +72,7 @@ class TextFit : public test::ShopTest {
   // draw their texts under it there, and the dealer's filters and names are
   // cut in Portuguese and Spanish.
   static Reading readingOf(const Size& size, const std::string& window) {
-    static const std::vector<std::string> leftAtTheSmallest = {"trade", "depot", "dealer",
-                                                               "dealer detail", "dealer sale"};
+    static const std::vector<std::string> leftAtTheSmallest = {"trade", "depot"};
     if (size.width != 800 || size.height != 600) return size.reading;
     for (const std::string& left : leftAtTheSmallest) {
       if (left == window) return Reading::OnlyTheHud;
