@@ -142,8 +142,23 @@ int RoyalShop::detail(Shops* shops, CartoonBoard* board, const droid::JSONObject
   const std::string description = plaintext::paragraph(row, "description");
   board->label(description, 24, palette.ink, droid::Gravity::CENTER_HORIZONTAL, false, 3, x + 19,
                dy, w - 38, 65);
-  // On a lengthened board the load and the room left take a line each.
-  const bool lines = board->added > 0;
+  // The load and the room left take a line each on a lengthened board, and
+  // where side by side they would not read whole at the smallest size: the
+  // load measured at the room's figure, the most it reads within the room.
+  bool lines = board->added > 0;
+  if (!selling && !lines) {
+    const TradePresentation::Load one = TradePresentation::purchaseLoad(
+        weight, 1, Json::object(activity->state().player(), "capacity"));
+    const std::string room = one.unlimited ? std::string("\u221E") : ounces(activity, one.room);
+    droid::Paint paint;
+    paint.setTypeface(board->skin->text(700));
+    paint.setTextSize(static_cast<float>(NativeGameplayWindows::SMALLEST));
+    const auto half = static_cast<float>(board->px(static_cast<float>((w - 40) / 2)));
+    for (const std::string& text : {activity->t("shop.total_weight") + " " + room,
+                                    activity->t("shop.free_capacity") + " " + room}) {
+      if (paint.measureText(text) + 2 > half) lines = true;
+    }
+  }
   const int block = lines ? 296 : 260;
   // In portrait and on a lengthened board what follows sits under the
   // item's texts instead of at the panel's foot.
@@ -204,13 +219,27 @@ int RoyalShop::detail(Shops* shops, CartoonBoard* board, const droid::JSONObject
 
   // Prices.
   board->field(x + 18, end - 221, w - 36, 68);
-  board->centered(activity->t(selling ? "shop.sellUnit" : "shop.buyUnit"), 20, palette.label, true,
-                  x + 20, end - 219, w / 2 - 20, 28);
-  board->centered(activity->t(selling ? "shop.sellTotal" : "shop.buyTotal"), 20, palette.label,
-                  true, x + w / 2, end - 219, w / 2 - 20, 28);
-  MoneyView::board(*board, unitPrice, 23, x + 28, end - 192, w / 2 - 35, 33, "shop.unitPrice");
-  std::shared_ptr<MoneyView> total = MoneyView::board(*board, unitPrice, 23, x + w / 2 + 8,
-                                                      end - 192, w / 2 - 35, 33, "shop.total");
+  const std::string unitCaption = activity->t(selling ? "shop.sellUnit" : "shop.buyUnit");
+  const std::string totalCaption = activity->t(selling ? "shop.sellTotal" : "shop.buyTotal");
+  std::shared_ptr<MoneyView> total;
+  if (board->added > 0) {
+    // On a lengthened board each price takes a line, its caption before it.
+    const int captionW = (w - 56) * 11 / 20;
+    board->label(unitCaption, 20, palette.label, droid::Gravity::START, true, 1, x + 30, end - 219,
+                 captionW, 32);
+    board->label(totalCaption, 20, palette.label, droid::Gravity::START, true, 1, x + 30, end - 187,
+                 captionW, 32);
+    MoneyView::board(*board, unitPrice, 23, x + 30 + captionW, end - 218, w - 66 - captionW, 30,
+                     "shop.unitPrice");
+    total = MoneyView::board(*board, unitPrice, 23, x + 30 + captionW, end - 186, w - 66 - captionW,
+                             30, "shop.total");
+  } else {
+    board->centered(unitCaption, 20, palette.label, true, x + 20, end - 219, w / 2 - 20, 28);
+    board->centered(totalCaption, 20, palette.label, true, x + w / 2, end - 219, w / 2 - 20, 28);
+    MoneyView::board(*board, unitPrice, 23, x + 28, end - 192, w / 2 - 35, 33, "shop.unitPrice");
+    total = MoneyView::board(*board, unitPrice, 23, x + w / 2 + 8, end - 192, w / 2 - 35, 33,
+                             "shop.total");
+  }
 
   // The quantity: typed text outlives the panel for the same row and tab.
   const std::string key = (selling ? "sell:" : "buy:") + row.optString("id");

@@ -142,9 +142,12 @@ RoyalShop::List RoyalShop::list(Shops* shops, const droid::JSONObject& interacti
     grid = portrait ? Layout{34, 395, 517, 874, 3, 4} : Layout{52, 258, 1103, 496, 6, 2};
   } else {
     grid = portrait ? Layout{231, 487, 320, 782, 2, 4} : Layout{297, 344, 858, 410, 5, 2};
+    // A lengthened board's cells are fewer and wider, their names drawn
+    // at the smallest size needing the room.
     if (!portrait && added > CHOOSER_ROW) {
       grid.y += CHOOSER_ROW;
       grid.h += added - CHOOSER_ROW;
+      grid.columns = 4;
     }
   }
   out.gridX = grid.x;
