@@ -47,7 +47,14 @@ void RoyalShop::render(Shops* shops, const droid::JSONObject& interaction) {
   const bool sells = kind == Kind::Potions || kind == Kind::Dealer;
   if (!sells) shops->shopSelling = false;
   auto board = std::make_shared<CartoonBoard>(activity, 1024, 1536, 1672, 941);
-  const List list = RoyalShop::list(shops, interaction, kind, board->portrait);
+  // The dealer's and the general merchant's landscape board, drawn so small
+  // that its smallest texts (the detail's captions) would go under the
+  // smallest size, takes the screen's whole height for its rows to grow.
+  if (!board->portrait && (kind == Kind::Dealer || kind == Kind::General)) {
+    board->lengthen(20, activity->contentSize().second);
+  }
+  const int added = board->added;
+  const List list = RoyalShop::list(shops, interaction, kind, board->portrait, added);
   const std::string entityId = interaction.optString("entityId");
 
   if (Json::object(activity->state().worldDocument, "genesisSources").has(entityId)) {
@@ -89,16 +96,21 @@ void RoyalShop::render(Shops* shops, const droid::JSONObject& interaction) {
   }
   placeList(shops, board.get(), list);
   if (list.selected >= 0) {
-    if (kind == Kind::Food) {
-      board->group(pick(board.get(), 573, 1169), pick(board.get(), 452, 230),
-                   pick(board.get(), 421, 462), pick(board.get(), 925, 632));
-    } else {
-      board->group(pick(board.get(), 573, 1172), pick(board.get(), 452, 237),
-                   pick(board.get(), 423, 455), pick(board.get(), 928, 620));
-    }
-    detail(shops, board.get(), interaction, list.filtered[list.selected],
-           pick(board.get(), 578, 1180), pick(board.get(), 458, 245), pick(board.get(), 413, 439),
-           pick(board.get(), 916, 604));
+    const bool food = kind == Kind::Food;
+    const int panelY = food ? pick(board.get(), 452, 230) : pick(board.get(), 452, 237);
+    const int panelH = (food ? pick(board.get(), 925, 632) : pick(board.get(), 928, 620)) + added;
+    const std::shared_ptr<droid::View> panel =
+        board->group(food ? pick(board.get(), 573, 1169) : pick(board.get(), 573, 1172), panelY,
+                     food ? pick(board.get(), 421, 462) : pick(board.get(), 423, 455), panelH);
+    const int detailY = pick(board.get(), 458, 245);
+    const int detailH = pick(board.get(), 916, 604) + added;
+    const int used =
+        detail(shops, board.get(), interaction, list.filtered[list.selected],
+               pick(board.get(), 578, 1180), detailY, pick(board.get(), 413, 439), detailH);
+    // The panel's frame ends under what the detail used, by the same margin.
+    const int bottom = detailY + used + (panelY + panelH - detailY - detailH);
+    panel->getLayoutParams()->height =
+        board->px(static_cast<float>(bottom)) - board->px(static_cast<float>(panelY));
     board->back = droid::Runnable([shops] {
       shops->shopSelected.clear();
       shops->renderShop();
@@ -108,8 +120,8 @@ void RoyalShop::render(Shops* shops, const droid::JSONObject& interaction) {
     // bulk sale takes it to end its marking.
     board->back = droid::Runnable([activity] { activity->windows().closeDialog(); });
     if (list.selling && !list.filtered.empty()) {
-      bulk(shops, board.get(), interaction, list.filtered, list.gridX, pick(board.get(), 1350, 839),
-           list.gridW);
+      bulk(shops, board.get(), interaction, list.filtered, list.gridX,
+           pick(board.get(), 1350, 839) + added, list.gridW);
     }
   }
   board
@@ -141,8 +153,12 @@ void RoyalShop::merchant(Shops* shops, CartoonBoard* board, const droid::JSONObj
 
 void RoyalShop::search(Shops* shops, CartoonBoard* board, int x, int y, int width, int height) {
   CommandContext* activity = shops->activity;
-  std::shared_ptr<droid::EditText> field = board->input(
-      shops->shopQuery, activity->t("main.shop.query"), x, y, width, height, false, 45);
+  // On a lengthened board the clear button takes the field's height, for
+  // its sign to keep its padding at the smallest size.
+  const int side = board->added > 0 ? height - 4 : 0;
+  std::shared_ptr<droid::EditText> field =
+      board->input(shops->shopQuery, activity->t("main.shop.query"), x, y, width, height, false,
+                   side > 0 ? side + 9 : 45);
   field->setTag(droid::Obj(std::string("shop.query")));
   // Typing only remembers; the text takes effect at the next render.
   activity->rememberText(field.get(),
@@ -157,7 +173,9 @@ void RoyalShop::search(Shops* shops, CartoonBoard* board, int x, int y, int widt
                   shops->shopQuery.clear();
                   reset(shops);
                 }),
-                x + width - 40, y + (height - 40) / 2, 36, 40, "shop.search.clear");
+                side > 0 ? x + width - side - 4 : x + width - 40,
+                side > 0 ? y + 2 : y + (height - 40) / 2, side > 0 ? side : 36,
+                side > 0 ? side : 40, "shop.search.clear");
 }
 
 void RoyalShop::tab(CartoonBoard* board, const std::string& text, const droid::Runnable& action,

@@ -55,6 +55,12 @@ class RoyalShop {
 
   // --- The filter panel ----------------------------------------------------------------
 
+  // On a board lengthened for a small screen (CartoonBoard::lengthen) the
+  // choosers take a row of their own under the search field, the list
+  // below moved down by it, and the rest of the added height goes to the
+  // list's rows and the detail panel. The design pixels of that row.
+  static constexpr int CHOOSER_ROW = 66;
+
   // The search field, the level, class and type choosers and the clear
   // button, for all rows of the tab shown.
   static void filters(Shops* shops, CartoonBoard* board,
@@ -73,8 +79,11 @@ class RoyalShop {
   // The selected row's detail in the rectangle: what it is, its unit price
   // and total, the load it adds, the quantity field with its steps and the
   // button that sends "buy" or "sell".
-  static void detail(Shops* shops, CartoonBoard* board, const droid::JSONObject& interaction,
-                     const droid::JSONObject& row, int x, int y, int w, int h);
+  // In portrait and on a lengthened board the prices, the quantity and the
+  // button follow what the item shows, and the panel ends under them, short
+  // of `h` where the item shows little. Gives the design height used.
+  static int detail(Shops* shops, CartoonBoard* board, const droid::JSONObject& interaction,
+                    const droid::JSONObject& row, int x, int y, int w, int h);
   // Steps the quantity in the field by `step`, kept within 1..limit; text
   // that is no valid quantity counts as 1.
   static void adjust(droid::EditText* field, int step, long long limit);
@@ -131,8 +140,11 @@ class RoyalShop {
     int page = 0;
   };
   // Steps one to six of the list: the rows, the filter, the selection and
-  // the page; writes the category, the selection and the page back.
-  static List list(Shops* shops, const droid::JSONObject& interaction, Kind kind, bool portrait);
+  // the page; writes the category, the selection and the page back. A
+  // dealer's or general merchant's board lengthened by `added` design
+  // pixels gives them to its grid, below the choosers' own row.
+  static List list(Shops* shops, const droid::JSONObject& interaction, Kind kind, bool portrait,
+                   int added);
   // The category column, the row cells, the empty text and the paging bar.
   static void placeList(Shops* shops, CartoonBoard* board, const List& list);
 };

@@ -76,10 +76,82 @@ std::string ounces(CommandContext* activity, long long hundredths) {
   return activity->i18n->number(static_cast<double>(hundredths) / 100.0) + " oz";
 }
 
+// Whether the load and the room left, side by side in the panel `w` design
+// pixels wide, would not read whole at the smallest size: the load measured
+// at the room's figure, the most it reads within the room.
+bool crampedLoad(CommandContext* activity, const CartoonBoard* board, double weight, int w) {
+  const TradePresentation::Load one = TradePresentation::purchaseLoad(
+      weight, 1, Json::object(activity->state().player(), "capacity"));
+  const std::string room = one.unlimited ? std::string("\u221E") : ounces(activity, one.room);
+  droid::Paint paint;
+  paint.setTypeface(board->skin->text(700));
+  paint.setTextSize(static_cast<float>(NativeGameplayWindows::SMALLEST));
+  const auto half = static_cast<float>(board->px(static_cast<float>((w - 40) / 2)));
+  for (const std::string& text : {activity->t("shop.total_weight") + " " + room,
+                                  activity->t("shop.free_capacity") + " " + room}) {
+    if (paint.measureText(text) + 2 > half) return true;
+  }
+  return false;
+}
+
+// The unit price and the total in their field above `end`; gives the total.
+std::shared_ptr<MoneyView> prices(CommandContext* activity, CartoonBoard* board, bool selling,
+                                  long long unitPrice, int x, int w, int end) {
+  const CartoonPalette& palette = board->palette;
+  board->field(x + 18, end - 221, w - 36, 68);
+  const std::string unitCaption = activity->t(selling ? "shop.sellUnit" : "shop.buyUnit");
+  const std::string totalCaption = activity->t(selling ? "shop.sellTotal" : "shop.buyTotal");
+  if (board->added > 0) {
+    // On a lengthened board each price takes a line, its caption before it.
+    const int captionW = (w - 56) * 11 / 20;
+    board->label(unitCaption, 20, palette.label, droid::Gravity::START, true, 1, x + 30, end - 219,
+                 captionW, 32);
+    board->label(totalCaption, 20, palette.label, droid::Gravity::START, true, 1, x + 30, end - 187,
+                 captionW, 32);
+    MoneyView::board(*board, unitPrice, 23, x + 30 + captionW, end - 218, w - 66 - captionW, 30,
+                     "shop.unitPrice");
+    return MoneyView::board(*board, unitPrice, 23, x + 30 + captionW, end - 186, w - 66 - captionW,
+                            30, "shop.total");
+  }
+  board->centered(unitCaption, 20, palette.label, true, x + 20, end - 219, w / 2 - 20, 28);
+  board->centered(totalCaption, 20, palette.label, true, x + w / 2, end - 219, w / 2 - 20, 28);
+  MoneyView::board(*board, unitPrice, 23, x + 28, end - 192, w / 2 - 35, 33, "shop.unitPrice");
+  return MoneyView::board(*board, unitPrice, 23, x + w / 2 + 8, end - 192, w / 2 - 35, 33,
+                          "shop.total");
+}
+
+// The stat rows from `top`, `rows` to a column `cw` wide from x, each `rh`
+// high: its picture, its name and its value.
+void statRows(CartoonBoard* board, const std::vector<ItemPresentation::Fact>& facts, int x, int top,
+              int rows, int rh, int cw) {
+  const int ts = std::max(std::min(rh - 3, 25), 2);
+  for (size_t i = 0; i < facts.size(); ++i) {
+    const int k = static_cast<int>(i);
+    const int cx = x + (k / rows) * cw;
+    const int cy = top + (k % rows) * rh;
+    const std::string art = facts[i].key == "weight"
+                                ? "/game-assets/item-tooltip-v2/stats/weight.webp"
+                                : ItemPresentation::statArt(facts[i].key);
+    // A stat without its picture still shows its text, as on the item card.
+    try {
+      RoyalShop::icon(board, Json::obj("icon", art), cx, cy, std::max(rh - 4, 1));
+    } catch (const std::exception& e) {
+      static std::unordered_set<std::string> told;
+      if (told.size() < 64 && told.insert(art).second) {
+        droid::Log::w("RoyalShop", "No stat picture " + art + ": " + e.what());
+      }
+    }
+    board
+        ->label(facts[i].label + "  " + facts[i].value, ts, board->palette.ink,
+                droid::Gravity::START, false, 1, cx + rh + 1, cy, cw - rh - 5, rh)
+        ->setTag(droid::Obj("shop.stat." + std::to_string(i)));
+  }
+}
+
 }  // namespace
 
-void RoyalShop::detail(Shops* shops, CartoonBoard* board, const droid::JSONObject& interaction,
-                       const droid::JSONObject& row, int x, int y, int w, int h) {
+int RoyalShop::detail(Shops* shops, CartoonBoard* board, const droid::JSONObject& interaction,
+                      const droid::JSONObject& row, int x, int y, int w, int h) {
   CommandContext* activity = shops->activity;
   const bool selling = shops->shopSelling;
   const long long limit = selling ? std::max(0LL, row.optLong("quantity", 0)) : kBuyLimit;
@@ -139,8 +211,14 @@ void RoyalShop::detail(Shops* shops, CartoonBoard* board, const droid::JSONObjec
       dy = std::max(dy, ty + 77 + 43 + grown);
     }
   }
-  board->label(plaintext::paragraph(row, "description"), 24, palette.ink,
-               droid::Gravity::CENTER_HORIZONTAL, false, 3, x + 19, dy, w - 38, 65);
+  const std::string description = plaintext::paragraph(row, "description");
+  board->label(description, 24, palette.ink, droid::Gravity::CENTER_HORIZONTAL, false, 3, x + 19,
+               dy, w - 38, 65);
+  const bool lines = board->added > 0 || (!selling && crampedLoad(activity, board, weight, w));
+  const int block = lines ? 296 : 260;
+  // In portrait and on a lengthened board what follows sits under the
+  // item's texts instead of at the panel's foot.
+  const bool gathered = portrait || board->added > 0;
 
   // The stat grid, the weight last; past six rows two columns, filled
   // column by column.
@@ -150,53 +228,33 @@ void RoyalShop::detail(Shops* shops, CartoonBoard* board, const droid::JSONObjec
         {"weight", activity->t("item.weight"), activity->i18n->number(weight) + " oz", true});
   }
   const int n = static_cast<int>(facts.size());
+  int end = y + h;
+  if (gathered) {
+    end = std::min(end, (description.empty() ? dy : dy + 65) + 20 + block);
+  }
   if (n > 0) {
     const int c = n <= 6 ? 1 : 2;
     const int r = std::max(1, (n + c - 1) / c);
     const int top = dy + 70;
-    const int available = (y + h - 260) - top;
+    const int available = (y + h - block) - top;
     const int rh = std::clamp(available / r, 1, 37);
+    if (gathered) end = std::min(y + h, top + r * rh + 20 + block);
     const int cw = (w - 38) / c;
-    const int ts = std::max(std::min(rh - 3, 25), 2);
-    for (int i = 0; i < n; ++i) {
-      const int cx = x + 19 + (i / r) * cw;
-      const int cy = top + (i % r) * rh;
-      const std::string art = facts[i].key == "weight"
-                                  ? "/game-assets/item-tooltip-v2/stats/weight.webp"
-                                  : ItemPresentation::statArt(facts[i].key);
-      // A stat without its picture still shows its text, as on the item card.
-      try {
-        icon(board, Json::obj("icon", art), cx, cy, std::max(rh - 4, 1));
-      } catch (const std::exception& e) {
-        static std::unordered_set<std::string> told;
-        if (told.size() < 64 && told.insert(art).second) {
-          droid::Log::w("RoyalShop", "No stat picture " + art + ": " + e.what());
-        }
-      }
-      board
-          ->label(facts[i].label + "  " + facts[i].value, ts, palette.ink, droid::Gravity::START,
-                  false, 1, cx + rh + 1, cy, cw - rh - 5, rh)
-          ->setTag(droid::Obj("shop.stat." + std::to_string(i)));
-    }
+    statRows(board, facts, x + 19, top, r, rh, cw);
   }
 
   // The load it adds and the room left (buying only).
   std::shared_ptr<droid::TextView> load =
-      board->centered("", 20, palette.ink, false, x + 19, y + h - 260, (w - 40) / 2, 32);
+      lines ? board->centered("", 20, palette.ink, false, x + 19, end - block, w - 38, 32)
+            : board->centered("", 20, palette.ink, false, x + 19, end - block, (w - 40) / 2, 32);
   load->setTag(droid::Obj(std::string("shop.load")));
   std::shared_ptr<droid::TextView> freeCap =
-      board->centered("", 20, palette.ink, false, x + w / 2, y + h - 260, (w - 40) / 2, 32);
+      lines ? board->centered("", 20, palette.ink, false, x + 19, end - block + 34, w - 38, 32)
+            : board->centered("", 20, palette.ink, false, x + w / 2, end - block, (w - 40) / 2, 32);
   freeCap->setTag(droid::Obj(std::string("shop.freeCap")));
 
   // Prices.
-  board->field(x + 18, y + h - 221, w - 36, 68);
-  board->centered(activity->t(selling ? "shop.sellUnit" : "shop.buyUnit"), 20, palette.label, true,
-                  x + 20, y + h - 219, w / 2 - 20, 28);
-  board->centered(activity->t(selling ? "shop.sellTotal" : "shop.buyTotal"), 20, palette.label,
-                  true, x + w / 2, y + h - 219, w / 2 - 20, 28);
-  MoneyView::board(*board, unitPrice, 23, x + 28, y + h - 192, w / 2 - 35, 33, "shop.unitPrice");
-  std::shared_ptr<MoneyView> total = MoneyView::board(*board, unitPrice, 23, x + w / 2 + 8,
-                                                      y + h - 192, w / 2 - 35, 33, "shop.total");
+  const std::shared_ptr<MoneyView> total = prices(activity, board, selling, unitPrice, x, w, end);
 
   // The quantity: typed text outlives the panel for the same row and tab.
   const std::string key = (selling ? "sell:" : "buy:") + row.optString("id");
@@ -205,25 +263,25 @@ void RoyalShop::detail(Shops* shops, CartoonBoard* board, const droid::JSONObjec
     shops->shopQuantity = "1";
   }
   std::shared_ptr<droid::EditText> field =
-      board->input(shops->shopQuantity, activity->t("main.shop.quantity"), x + 104, y + h - 146,
+      board->input(shops->shopQuantity, activity->t("main.shop.quantity"), x + 104, end - 146,
                    w - 298, 48, true, 15);
   field->setTag(droid::Obj(std::string("shop.quantity")));
   const std::weak_ptr<droid::EditText> weakField = field;
   board->button("\u2212", CartoonSkin::Kind::Base, droid::Runnable([weakField, limit] {
                   if (const auto f = weakField.lock()) adjust(f.get(), -1, limit);
                 }),
-                x + 20, y + h - 146, 69, 48, "shop.minus");
+                x + 20, end - 146, 69, 48, "shop.minus");
   board->button("+", CartoonSkin::Kind::Base, droid::Runnable([weakField, limit] {
                   if (const auto f = weakField.lock()) adjust(f.get(), +1, limit);
                 }),
-                x + w - 179, y + h - 146, 69, 48, "shop.plus");
+                x + w - 179, end - 146, 69, 48, "shop.plus");
   board->button(activity->t("royal.shop.max"), CartoonSkin::Kind::Base,
                 droid::Runnable([shops, weakField, row, unitPrice, selling, limit] {
                   const long long m = selling ? limit : buyMaximum(shops, row, unitPrice);
                   if (m <= 0) return;
                   if (const auto f = weakField.lock()) f->setText(std::to_string(m));
                 }),
-                x + w - 99, y + h - 146, 80, 48, "shop.max");
+                x + w - 99, end - 146, 80, 48, "shop.max");
   const std::string entityId = interaction.optString("entityId");
   const std::string itemId = row.optString("id");
   std::shared_ptr<droid::View> trade = board->button(
@@ -237,7 +295,7 @@ void RoyalShop::detail(Shops* shops, CartoonBoard* board, const droid::JSONObjec
                                    Json::obj("entityId", entityId, "itemId", itemId, "quantity",
                                              static_cast<long long>(quantity)));
       }),
-      x + 18, y + h - 82, w - 36, 66, "shop.trade");
+      x + 18, end - 82, w - 36, 66, "shop.trade");
   NativeGameplayWindows::pressOnEnter(*field, trade);
 
   // Every change of the text: remembered, then the total, the load and the
@@ -287,6 +345,7 @@ void RoyalShop::detail(Shops* shops, CartoonBoard* board, const droid::JSONObjec
                                                           freeView->getLayoutParams()->width));
   });
   field->setText(shops->shopQuantity);
+  return end - y;
 }
 
 void RoyalShop::adjust(droid::EditText* field, int step, long long limit) {

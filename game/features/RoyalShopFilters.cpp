@@ -25,7 +25,14 @@ void RoyalShop::filters(Shops* shops, CartoonBoard* board,
                         const std::vector<droid::JSONObject>& rows) {
   CommandContext* activity = shops->activity;
   const bool portrait = board->portrait;
-  search(shops, board, portrait ? 37 : 295, portrait ? 376 : 251, portrait ? 322 : 264, 49);
+  // A lengthened board: the search field and the clear button share the
+  // first row, the choosers the whole of the second.
+  const bool rows2 = !portrait && board->added > CHOOSER_ROW;
+  if (rows2) {
+    search(shops, board, 295, 251, 701, 56);
+  } else {
+    search(shops, board, portrait ? 37 : 295, portrait ? 376 : 251, portrait ? 322 : 264, 49);
+  }
   const std::shared_ptr<I18n>& i18n = activity->i18n;
   ShopFilter& filter = shops->shopFilter;
   const droid::JSONObject catalog = activity->state().catalog;
@@ -52,8 +59,13 @@ void RoyalShop::filters(Shops* shops, CartoonBoard* board,
 
   // In portrait the three choosers end short of the frame's border, a
   // chooser's padding inside it.
-  const int y = portrait ? 376 : 251;
-  const int w = portrait ? 175 : 145;
+  const int y = rows2 ? 251 + CHOOSER_ROW : portrait ? 376 : 251;
+  const int w = rows2 ? 276 : portrait ? 175 : 145;
+  const int gap = rows2 ? 13 : portrait ? 24 : 13;
+  const auto at = [&](int i) {
+    if (rows2) return 295 + i * (w + gap);
+    return portrait ? 386 + i * 199 : 582 + i * 158;
+  };
   std::vector<std::shared_ptr<droid::View>> row;
   row.push_back(chooser(
       shops, board, activity->t("main.shop.filter.level", levelText), levelOptions,
@@ -64,21 +76,21 @@ void RoyalShop::filters(Shops* shops, CartoonBoard* board,
           shops->shopFilter.level = levels.at(static_cast<size_t>(i - 1));
         }
       },
-      portrait ? 386 : 582, y, w, "level"));
+      at(0), y, w, "level"));
   row.push_back(chooser(
       shops, board, activity->t("main.shop.filter.class", classText), classOptions,
       [shops, classes](int i) {
         shops->shopFilter.classId =
             i == 0 ? "" : classes.at(static_cast<size_t>(i - 1)).optString("id");
       },
-      portrait ? 585 : 740, y, w, "class"));
+      at(1), y, w, "class"));
   row.push_back(chooser(
       shops, board, activity->t("main.shop.filter.type", typeText), typeOptions,
       [shops](int i) {
         shops->shopFilter.setType(i == 0 ? "" : ShopFilter::TYPES.at(static_cast<size_t>(i - 1)));
       },
-      portrait ? 784 : 898, y, w, "type"));
-  if (!CartoonBoard::shareRow(row, board->px(portrait ? 24 : 13))) {
+      at(2), y, w, "type"));
+  if (!CartoonBoard::shareRow(row, board->px(static_cast<float>(gap)))) {
     CartoonBoard::sameSize(row, board->px(static_cast<float>(w)));
   }
 
@@ -91,8 +103,17 @@ void RoyalShop::filters(Shops* shops, CartoonBoard* board,
                   shops->shopSelected.clear();
                   shops->renderShop();
                 }),
-                portrait ? 386 : 1056, portrait ? 428 : 251, portrait ? 113 : 94,
-                portrait ? 40 : 48, "shop.filter.clear");
+                rows2      ? 1009
+                : portrait ? 386
+                           : 1056,
+                portrait ? 428 : 251,
+                rows2      ? 141
+                : portrait ? 113
+                           : 94,
+                rows2      ? 56
+                : portrait ? 40
+                           : 48,
+                "shop.filter.clear");
 }
 
 std::shared_ptr<droid::View> RoyalShop::chooser(Shops* shops, CartoonBoard* board,

@@ -1,10 +1,12 @@
 // The merchant shop's list: which rows show, their categories, the page on
 // screen, and selecting or marking rows.
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <unordered_set>
 #include <vector>
 
+#include "droid/graphics/paint.h"
 #include "droid/view/buttons.h"
 #include "droid/view/image_view.h"
 #include "droid/view/text_view.h"
@@ -89,7 +91,7 @@ void RoyalShop::move(Shops* shops, int step, const std::vector<droid::JSONObject
 }
 
 RoyalShop::List RoyalShop::list(Shops* shops, const droid::JSONObject& interaction, Kind kind,
-                                bool portrait) {
+                                bool portrait, int added) {
   List out;
   out.kind = kind;
   out.selling = shops->shopSelling;
@@ -140,6 +142,13 @@ RoyalShop::List RoyalShop::list(Shops* shops, const droid::JSONObject& interacti
     grid = portrait ? Layout{34, 395, 517, 874, 3, 4} : Layout{52, 258, 1103, 496, 6, 2};
   } else {
     grid = portrait ? Layout{231, 487, 320, 782, 2, 4} : Layout{297, 344, 858, 410, 5, 2};
+    // A lengthened board's cells are fewer and wider, their names drawn
+    // at the smallest size needing the room.
+    if (!portrait && added > CHOOSER_ROW) {
+      grid.y += CHOOSER_ROW;
+      grid.h += added - CHOOSER_ROW;
+      grid.columns = 4;
+    }
   }
   out.gridX = grid.x;
   out.gridY = grid.y;
@@ -158,12 +167,14 @@ RoyalShop::List RoyalShop::list(Shops* shops, const droid::JSONObject& interacti
 
 void RoyalShop::placeList(Shops* shops, CartoonBoard* board, const List& list) {
   CommandContext* activity = shops->activity;
-  const int step = pick(board, 74, 55);
+  // A lengthened board gives each category card a share of what it added.
+  const int taller = board->added / static_cast<int>(CATEGORIES.size() * 2);
+  const int step = pick(board, 74, 55) + taller;
   const int cardX = pick(board, 33, 53);
   const int cardW = pick(board, 168, 202);
   const int top = pick(board, 476, 245);
   const int pictureSize = pick(board, 49, 36);
-  const int labelH = pick(board, 61, 42);
+  const int labelH = pick(board, 61, 42) + taller;
 
   // The category column.
   if (list.kind != Kind::Food) {
@@ -235,6 +246,18 @@ void RoyalShop::placeList(Shops* shops, CartoonBoard* board, const List& list) {
   const int cw = list.gridW / list.columns;
   const int ch = list.gridH / list.rowsPerPage;
   std::vector<std::shared_ptr<droid::TextView>> names;
+  // A name's two lines at its full size; on a board drawn small, the two
+  // lines the smallest size needs where the cell has that room.
+  int nameRoom = 57;
+  {
+    droid::Paint paint;
+    paint.setTypeface(board->skin->text(900));
+    paint.setTextSize(static_cast<float>(NativeGameplayWindows::SMALLEST));
+    droid::Paint::FontMetrics metrics;
+    paint.getFontMetrics(&metrics);
+    const float tall = 2 * (metrics.descent - metrics.ascent) + 2;
+    nameRoom = std::max(nameRoom, static_cast<int>(std::ceil(tall / board->scale)));
+  }
   for (int index = first; index < end; ++index) {
     const droid::JSONObject& row = list.filtered[index];
     const int k = index - first;
@@ -263,7 +286,8 @@ void RoyalShop::placeList(Shops* shops, CartoonBoard* board, const List& list) {
     const int priceY = y + ch - 56;
     // Its lines keep a quarter of their size clear of the cell's border.
     names.push_back(board->label(name, 26, board->palette.ink, droid::Gravity::CENTER_HORIZONTAL,
-                                 true, 2, x + 12, nameY, cw - 35, std::min(57, priceY - nameY)));
+                                 true, 2, x + 12, nameY, cw - 35,
+                                 std::min(nameRoom, priceY - nameY)));
     MoneyView::board(*board, TradePresentation::unit(row, list.selling), 22, x + 10, priceY,
                      cw - 31, 34, "shop.price." + id);
     std::shared_ptr<droid::Button> hit = board->hit(
@@ -293,7 +317,7 @@ void RoyalShop::placeList(Shops* shops, CartoonBoard* board, const List& list) {
                  droid::Gravity::CENTER_HORIZONTAL, false, 1, list.gridX, list.gridY, list.gridW,
                  list.gridH);
   }
-  const int barY = pick(board, 1291, 788);
+  const int barY = pick(board, 1291, 788) + board->added;
   const std::vector<droid::JSONObject> rows = list.filtered;
   const int pageSize = list.pageSize;
   if (list.page > 0) {

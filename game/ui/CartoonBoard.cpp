@@ -62,6 +62,19 @@ CartoonBoard::CartoonBoard(GameContext* activity, int portraitWidth, int portrai
 
 int CartoonBoard::px(float length) const { return nearest(length * scale); }
 
+int CartoonBoard::lengthen(float smallestText, int screenHeight) {
+  if (!(scale > 0) || smallestText * scale >= static_cast<float>(NativeGameplayWindows::SMALLEST)) {
+    return 0;
+  }
+  int room = static_cast<int>(std::floor(static_cast<float>(screenHeight) / scale)) - designHeight;
+  while (room > 0 && px(static_cast<float>(designHeight + room)) > screenHeight) --room;
+  if (room <= 0) return 0;
+  designHeight += room;
+  height = px(static_cast<float>(designHeight));
+  added += room;
+  return room;
+}
+
 std::shared_ptr<droid::Bitmap> CartoonBoard::load(GameContext* activity, const std::string& name) {
   return ApprovedSkin::bitmap(activity->updater, "/game-assets/royal-windows/" + name + ".webp");
 }

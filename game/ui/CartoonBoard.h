@@ -57,6 +57,12 @@ class CartoonBoard : public std::enable_shared_from_this<CartoonBoard> {
 
   // floor(length × scale + 0.5), in single precision.
   int px(float length) const;
+  // On a screen whose fitted scale would draw the board's smallest text,
+  // `smallestText` design pixels, under the smallest size, the board takes
+  // the screen's whole height at that scale: the design grows taller by the
+  // design pixels it gives (`added`, also returned) for its rows and boxes
+  // to grow with their texts. Nothing changes, and 0 is given, elsewhere.
+  int lengthen(float smallestText, int screenHeight);
   // The board art "/game-assets/royal-windows/" + name + ".webp".
   static std::shared_ptr<droid::Bitmap> load(GameContext* activity, const std::string& name);
 
@@ -116,6 +122,8 @@ class CartoonBoard : public std::enable_shared_from_this<CartoonBoard> {
   bool portrait = false;
   int designWidth = 0;
   int designHeight = 0;
+  // The design pixels lengthen gave the board below its design height.
+  int added = 0;
   float scale = 1;
   int width = 0;
   int height = 0;

@@ -327,6 +327,7 @@ TEST_F(RoyalShopTest, NamesStayAbovePricesAndTheFiltersInsideTheirColumn) {
   } cases[] = {
       {1280, 720, "seller", ""},   {1280, 720, "seller", "n4"}, {720, 1280, "seller", ""},
       {720, 1280, "seller", "n4"}, {1280, 720, "food", "n4"},   {720, 1280, "food", ""},
+      {800, 600, "seller", ""},    {800, 600, "seller", "n4"},
   };
   for (const auto& c : cases) {
     const std::string where = std::to_string(c.width) + "x" + std::to_string(c.height) + " " +
@@ -382,6 +383,25 @@ TEST_F(RoyalShopTest, NamesStayAbovePricesAndTheFiltersInsideTheirColumn) {
     }
     EXPECT_LE(right, column) << where;
     shops().shopFilter.clear();
+  }
+}
+
+// Only a screen whose fitted board would draw the dealer's smallest texts
+// under the smallest size gives the dealer its whole height; elsewhere the
+// board keeps its design's shape.
+TEST_F(RoyalShopTest, OnlyASmallScreenLengthensTheDealersBoard) {
+  manySwords(3);
+  const struct {
+    int width, height, boardHeight;
+  } cases[] = {{800, 600, 600}, {1024, 640, 576}, {1280, 720, 720}, {720, 1280, 1080}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    activity->closeDialog();
+    screen(c.width, c.height);
+    open(merchant("npc-d", "seller", swordIds(3)));
+    ASSERT_TRUE(root());
+    EXPECT_EQ(root()->getHeight(), c.boardHeight);
+    EXPECT_LE(view("shop.filter.type")->getBottom(), view("shop.item." + swordIds(3)[0])->getTop());
   }
 }
 

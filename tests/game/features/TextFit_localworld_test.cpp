@@ -69,11 +69,11 @@ class TextFit : public test::ShopTest {
                                     {800, 600, Reading::Everything}};
   // The windows that at 800 x 600 are still read as the HUD alone, but for
   // the smallest size: the trade's coin counts and the bag beside the depot
-  // draw their texts under it there, and the dealer's filters and names are
-  // cut in Portuguese and Spanish.
+  // draw their texts under it there. The dealer's three windows are read by
+  // every rule at every size: at 800 x 600 its board takes the screen's
+  // whole height for its texts at the smallest size.
   static Reading readingOf(const Size& size, const std::string& window) {
-    static const std::vector<std::string> leftAtTheSmallest = {"trade", "depot", "dealer",
-                                                               "dealer detail", "dealer sale"};
+    static const std::vector<std::string> leftAtTheSmallest = {"trade", "depot"};
     if (size.width != 800 || size.height != 600) return size.reading;
     for (const std::string& left : leftAtTheSmallest) {
       if (left == window) return Reading::OnlyTheHud;
@@ -303,10 +303,12 @@ TEST_F(TextFit, TheMeadowsWindowsInEveryLanguageAtEverySize) {
        },
        close},
       talk("dealer", "npc-mercador"),
+      // The buy side, with the load the quantity adds and the room left.
       {"dealer detail",
        [this] {
          ask("interact", Json::obj("entityId", "npc-mercador"));
          settle();
+         click("shop.tab.buy");
          clickFirst("shop.item.");
        },
        close},
