@@ -68,12 +68,12 @@ class TextFit : public test::ShopTest {
                                     {1024, 640, Reading::Everything},
                                     {800, 600, Reading::Everything}};
   // The windows that at 800 x 600 are still read as the HUD alone, but for
-  // the smallest size: the trade's coin counts and the bag beside the depot
-  // draw their texts under it there, and the dealer's filters and names are
-  // cut in Portuguese and Spanish.
+  // the smallest size: the dealer's filters and names are cut in Portuguese
+  // and Spanish there. The trade and the depot with the bag beside it are
+  // read there by every rule.
   static Reading readingOf(const Size& size, const std::string& window) {
-    static const std::vector<std::string> leftAtTheSmallest = {"trade", "depot", "dealer",
-                                                               "dealer detail", "dealer sale"};
+    static const std::vector<std::string> leftAtTheSmallest = {"dealer", "dealer detail",
+                                                               "dealer sale"};
     if (size.width != 800 || size.height != 600) return size.reading;
     for (const std::string& left : leftAtTheSmallest) {
       if (left == window) return Reading::OnlyTheHud;
