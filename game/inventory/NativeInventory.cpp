@@ -278,9 +278,12 @@ void NativeInventory::fit() {
   const auto [W, H] = context->contentSize();
   const float density = context->getResources().getDisplayMetrics().density;
   const float unit = density * context->hudScale * scale;
-  lift = beside && widest <= 0
-             ? 1.0f
-             : NativeGameplayWindows::legibleUnit(unit, 11) / std::max(unit, 0.0001f);
+  lift = NativeGameplayWindows::legibleUnit(unit, 11) / std::max(unit, 0.0001f);
+  // Beside the depot it grows only where its 11-unit texts would be drawn
+  // under the smallest size.
+  if (beside && (widest <= 0 || context->hu(11 * scale) >= NativeGameplayWindows::SMALLEST)) {
+    lift = 1.0f;
+  }
   for (int attempt = 1;; ++attempt) {
     width = static_cast<int>(std::floor(static_cast<float>(baseWidth) * scale * lift + 0.5f));
     if (widest > 0) width = std::min(width, widest);
