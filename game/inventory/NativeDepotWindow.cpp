@@ -2,6 +2,7 @@
 // pager with the pick bar or the detail panel, and the actions that change
 // the depot state and draw again.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -29,6 +30,7 @@
 #include "game/session/WindowShell.h"
 #include "game/trade/NativeShop.h"
 #include "game/ui/CartoonPalette.h"
+#include "game/ui/NativeGameplayWindows.h"
 #include "game/ui/ReferenceWindow.h"
 
 namespace orvek {
@@ -110,11 +112,14 @@ std::shared_ptr<droid::TextView> NativeDepot::group(
     const std::vector<float>& rect, std::optional<int> colour) {
   const float tw = window->measure(caption, style);
   const float room = rect.at(2) - iconWidth - gap - 24;
-  float scale = 1, shown = tw;
-  if (tw > room) {
-    scale = tw > 0 ? room / tw : 1;
-    shown = room;
-  }
+  const float natural = window->px(style);
+  float size = natural;
+  if (tw > room && tw > 0) size = natural * room / tw;
+  // However small the window is drawn, the caption keeps the smallest size
+  // where the tab's room holds it.
+  const float least = static_cast<float>(NativeGameplayWindows::SMALLEST);
+  if (size < least && natural > 0 && tw * least / natural <= room) size = least;
+  const float shown = natural > 0 ? tw * size / natural : tw;
   const float x = rect.at(0) + (rect.at(2) - (iconWidth + gap + shown)) * 0.5f;
   window->icon(Json::obj("id", icon, "icon", icon), x,
                rect.at(1) + (rect.at(3) - iconHeight) * 0.5f, iconWidth, iconHeight);
@@ -123,7 +128,7 @@ std::shared_ptr<droid::TextView> NativeDepot::group(
   auto label = window->label(caption, style, x + iconWidth + gap, rect.at(1), shown + 4, rect.at(3),
                              over, &left);
   label->setAutoSizeTextTypeWithDefaults(0);
-  label->setTextSize(0, std::max(1.0f, scale * window->px(style)));
+  label->setTextSize(0, std::max(1.0f, size));
   return label;
 }
 
@@ -480,6 +485,18 @@ void NativeDepot::cells(const Page& page) {
       const std::string centre = "center";
       auto label = w->label(units(activity, std::max(q, 1LL)), price, x + pr[0], y + pr[1], pr[2],
                             pr[3], nullptr, &centre);
+      // A count drawn larger than the design's (the smallest size on a small
+      // window) keeps the design's room about it: its box grows as much,
+      // upwards from the cell's bottom.
+      const float drawn = label->effectiveTextSize();
+      const float grown = drawn / w->px(price);
+      if (const auto& params = label->getLayoutParams();
+          params && drawn > std::floor(w->px(price) + 0.5f)) {
+        auto* placed = static_cast<droid::FrameLayout::LayoutParams*>(params.get());
+        const int needed = static_cast<int>(std::ceil(static_cast<float>(placed->height) * grown));
+        placed->topMargin -= needed - placed->height;
+        placed->height = needed;
+      }
       label->setTag(tag("depot.count." + id));
     }
     const std::shared_ptr<droid::View> hit = cellHit(page, entry, index, x, y, c, isMarked);

@@ -148,6 +148,9 @@ std::shared_ptr<NativeInventory> NativeInventory::besideDepot(InventoryHost* act
   if (!inventory->portrait && inventory->baseWidth > 0) {
     const float W = static_cast<float>(inventory->context->contentSize().first);
     inventory->baseScale = std::min(0.3f * W / static_cast<float>(inventory->baseWidth), 1.0f);
+    // Its share of the width holds: a lifted bag takes fewer columns.
+    inventory->widest = static_cast<int32_t>(
+        std::floor(static_cast<float>(inventory->baseWidth) * inventory->baseScale + 0.5f));
   }
   inventory->fit();
   return inventory;
@@ -275,9 +278,15 @@ void NativeInventory::fit() {
   const auto [W, H] = context->contentSize();
   const float density = context->getResources().getDisplayMetrics().density;
   const float unit = density * context->hudScale * scale;
-  lift = beside ? 1.0f : NativeGameplayWindows::legibleUnit(unit, 11) / std::max(unit, 0.0001f);
+  lift = NativeGameplayWindows::legibleUnit(unit, 11) / std::max(unit, 0.0001f);
+  // Beside the depot it grows only where its 11-unit texts would be drawn
+  // under the smallest size.
+  if (beside && (widest <= 0 || context->hu(11 * scale) >= NativeGameplayWindows::SMALLEST)) {
+    lift = 1.0f;
+  }
   for (int attempt = 1;; ++attempt) {
     width = static_cast<int>(std::floor(static_cast<float>(baseWidth) * scale * lift + 0.5f));
+    if (widest > 0) width = std::min(width, widest);
     if (lift > 1 && width > W - context->hu(16)) {
       lift = 1;
       continue;

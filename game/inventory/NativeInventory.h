@@ -228,6 +228,9 @@ class NativeInventory : public std::enable_shared_from_this<NativeInventory>,
   // up) keep the smallest size on a small screen, where it still fits;
   // 1 where it does not, or where the screen is large enough.
   float lift = 1.0f;
+  // The widest the window may be, lifted or not (0: no bound); beside the
+  // depot it keeps its share of the screen there.
+  int32_t widest = 0;
   int32_t width = 0;
   int32_t height = 0;
   int32_t columns = 0;

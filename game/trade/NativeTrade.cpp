@@ -28,6 +28,7 @@
 #include "game/ui/CartoonPalette.h"
 #include "game/ui/CartoonSkin.h"
 #include "game/ui/MoneyRules.h"
+#include "game/ui/NativeGameplayWindows.h"
 
 namespace orvek {
 
@@ -311,6 +312,18 @@ std::shared_ptr<droid::EditText> NativeTrade::Window::field(GameContext* activit
   const std::shared_ptr<CartoonSkin> skin = activity->windows().cartoon();
   input->setBackground(skin->field());
   input->setPadding(skin->u(12), 0, skin->u(12), 0);
+  // Drawn at the smallest size on a small window, the typed number keeps
+  // its whole height inside the rim: the field grows about its middle.
+  if (window->px(look) < static_cast<float>(NativeGameplayWindows::SMALLEST)) {
+    droid::Paint::FontMetrics metrics;
+    input->paint.getFontMetrics(&metrics);
+    const int needed = static_cast<int>(std::ceil(metrics.descent - metrics.ascent)) + 4;
+    if (const auto& params = input->getLayoutParams(); params && params->height < needed) {
+      auto* placed = static_cast<droid::FrameLayout::LayoutParams*>(params.get());
+      placed->topMargin -= (needed - placed->height) / 2;
+      placed->height = needed;
+    }
+  }
   const std::weak_ptr<ReferenceWindow::Root> root = window->root;
   input->setOnEditorActionListener([root](droid::TextView*, int action, droid::KeyEvent*) {
     if (action != ACTION_DONE) return false;

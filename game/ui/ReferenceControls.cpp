@@ -265,6 +265,9 @@ std::shared_ptr<droid::EditText> ReferenceWindow::input(const std::string& text,
                                                         const std::string& hint) {
   auto field = std::make_shared<droid::EditText>(activity);
   styleText(*field, style);
+  // However small the window is drawn, what is typed and the hint are not
+  // drawn under the smallest size.
+  field->setTextSize(0, std::max(px(style), static_cast<float>(NativeGameplayWindows::SMALLEST)));
   field->setText(text);
   field->setHint(droid::CharSequence(hint));
   if (style.has("hint")) field->setHintTextColor(color(style.optString("hint")));

@@ -14,6 +14,7 @@
 #include "game/common/Json.h"
 #include "game/i18n/I18n.h"
 #include "game/session/GameContext.h"
+#include "game/ui/NativeGameplayWindows.h"
 #include "game/ui/ReferenceWindow.h"
 
 namespace orvek {
@@ -64,9 +65,15 @@ void ReferenceWindow::Money::set(long long value) {
   for (size_t i = 0; i < shown.size(); ++i) {
     sum += (i >= 1 ? g : 0) + cw + 0.35f * g + window->measure(shown[i].count, style);
   }
+  // However small the window is drawn, the row's natural size draws its
+  // counts no smaller than the smallest size: coins, gaps and counts grow
+  // as one to it, and the row shrinks from there to fit its room.
+  const float drawn = window->px(style);
+  const float least = static_cast<float>(NativeGameplayWindows::SMALLEST);
+  const float natural = drawn > 0 && drawn < least ? least / drawn : 1.0f;
   float f = sum > 1 ? (room - 2) / sum : room - 2;
   if (std::isnan(f)) f = 1;
-  f = std::min(f, 1.0f);
+  f = std::min(f, natural);
   const float s = window->scale;
 
   // The new row is built aside: a failure leaves the old one showing.

@@ -95,8 +95,10 @@ class ReferenceWindow : public std::enable_shared_from_this<ReferenceWindow> {
   };
 
   // One amount of money as a row of coin pictures with their counts, most
-  // valuable coin first, zero coins hidden but copper. The row shrinks
-  // uniformly to fit its room (never grows) and carries one spoken
+  // valuable coin first, zero coins hidden but copper. Its natural size is
+  // the design's at the window's scale, grown as one where that would draw
+  // the counts under the smallest text size; the row shrinks uniformly from
+  // it to fit its room (never grows past it) and carries one spoken
   // description of the whole amount.
   class Money : public droid::LinearLayout {
    public:

@@ -53,53 +53,23 @@ class TextFit : public test::ShopTest {
         droid::File(std::string(ORVEK_SOURCE_DIR) + "/tests/server/world/generated/" + name)));
   }
 
-  // How a size is read: every window by every rule; every window, but the
-  // smallest size on the HUD alone; or the HUD alone, but for the smallest
-  // size. Every size is read by every rule, but for the few windows that
-  // do not yet hold it at 800 x 600 (see readingOf).
-  enum class Reading { Everything, SizeOnTheHud, OnlyTheHud };
+  // Every window is read by every rule at every size.
   struct Size {
     int width, height;
-    Reading reading;
   };
-  static constexpr Size kSizes[] = {{1280, 720, Reading::Everything},
-                                    {1920, 1080, Reading::Everything},
-                                    {720, 1280, Reading::Everything},
-                                    {1024, 640, Reading::Everything},
-                                    {800, 600, Reading::Everything}};
-  // The windows that at 800 x 600 are still read as the HUD alone, but for
-  // the smallest size: the trade's coin counts and the bag beside the depot
-  // draw their texts under it there. The dealer's three windows are read by
-  // every rule at every size: at 800 x 600 its board takes the screen's
-  // whole height for its texts at the smallest size.
-  static Reading readingOf(const Size& size, const std::string& window) {
-    static const std::vector<std::string> leftAtTheSmallest = {"trade", "depot"};
-    if (size.width != 800 || size.height != 600) return size.reading;
-    for (const std::string& left : leftAtTheSmallest) {
-      if (left == window) return Reading::OnlyTheHud;
-    }
-    return size.reading;
-  }
+  static constexpr Size kSizes[] = {
+      {1280, 720}, {1920, 1080}, {720, 1280}, {1024, 640}, {800, 600}};
 
   // The misfits of every window on screen now; `ellipsizes` tells the texts
   // that end with an ellipsis when they run long.
-  std::vector<std::string> check(const std::string& where, const test::Ellipsizes& ellipsizes,
-                                 Reading reading) {
+  std::vector<std::string> check(const std::string& where, const test::Ellipsizes& ellipsizes) {
     std::vector<std::string> out;
-    const droid::View* hudRoot = MainActivityProbe::hudView(*activity)
-                                     ? MainActivityProbe::hudView(*activity)->getRootView()
-                                     : nullptr;
     for (const auto& window : host->windows()) {
       droid::View* decor = host->decorOf(window.get());
       if (!decor) continue;
-      const bool hud = decor == hudRoot;
-      if (reading == Reading::OnlyTheHud && !hud) continue;
-      const bool sized =
-          reading == Reading::Everything || (hud && reading == Reading::SizeOnTheHud);
-      const float smallest = sized ? kSmallest : 0.0f;
       for (const test::Misfit& m : test::misfits(
                decor, 9.0f, 2.0f, ellipsizes,
-               {host->surfaceWidth(), host->surfaceHeight(), smallest}, designed, onBoard)) {
+               {host->surfaceWidth(), host->surfaceHeight(), kSmallest}, designed, onBoard)) {
         out.push_back(where + ": \"" + m.text + "\" " + m.what);
       }
     }
@@ -140,7 +110,7 @@ class TextFit : public test::ShopTest {
   // Each window opened, read and closed in every language at every size.
   void sweep(const std::vector<Window>& windows) {
     for (const Size& size : kSizes) {
-      const auto [width, height, reading] = size;
+      const auto [width, height] = size;
       host->setSurfaceSize(width, height, 1.0f);
       frame();
       MainActivityProbe::buildHud(*activity, width, height);
@@ -153,8 +123,7 @@ class TextFit : public test::ShopTest {
           settle();
           const std::string where = std::string(code) + " " + std::to_string(width) + "x" +
                                     std::to_string(height) + " " + window.name;
-          const std::vector<std::string> here =
-              check(where, window.ellipsizes, readingOf(size, window.name));
+          const std::vector<std::string> here = check(where, window.ellipsizes);
           // ORVEK_FIT_SHOTS=1 keeps a picture of each for a look.
           if (std::getenv("ORVEK_FIT_SHOTS") && host->layer()) {
             std::vector<uint8_t> png;

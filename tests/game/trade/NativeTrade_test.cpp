@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
@@ -167,6 +168,28 @@ TEST_F(NativeTradeTest, TheFirstOpenBoardStartsEmptyAndWaiting) {
     EXPECT_EQ(button->enabled, -1);
     EXPECT_FALSE(button->hit->isEnabled());
     EXPECT_EQ(button->disabled->getVisibility(), View::VISIBLE);
+  }
+}
+
+// On the smallest screen the board is drawn under half its design size:
+// a quantity field draws its number at 11 pixels and is tall enough for its
+// line and the rim around it.
+TEST_F(NativeTradeTest, OnASmallScreenTheQuantityFieldsHoldTheirNumberWhole) {
+  screen(800, 600);
+  settle();
+  activity->snapshot = snapshot(open());
+  const auto board = NativeTrade::Window::make(
+      activity.get(), activity->snapshot.optJSONObject("trade"), "open", "k");
+  settle();
+  ASSERT_LT(board->window->scale, 0.5f);
+  ASSERT_FALSE(board->mineCells.empty());
+  for (const auto& cell : board->mineCells) {
+    const auto& field = *cell->quantity;
+    EXPECT_GE(field.effectiveTextSize(), 11.0f);
+    droid::Paint::FontMetrics metrics;
+    field.paint.getFontMetrics(&metrics);
+    EXPECT_GE(field.getLayoutParams()->height,
+              static_cast<int>(std::ceil(metrics.descent - metrics.ascent)) + 4);
   }
 }
 

@@ -208,6 +208,14 @@ TEST_F(ReferenceControlsTest, InputsAndTheDisabledLook) {
   EXPECT_FALSE(field->getBackground());
   EXPECT_EQ(field->gravity, 1 | 0x10);
   EXPECT_EQ(field->imeOptions, 0x10000006);
+  // Typed text and hint follow the scale, but never under 11 pixels.
+  for (const auto& [scale, drawn] : {std::pair{1.5f, 33.0f}, std::pair{0.25f, 11.0f}}) {
+    window->scale = scale;
+    EXPECT_EQ(window->input("", style(R"({"size": 22, "color": "#2B1A10"})"), 0, 0, 200, 40, "")
+                  ->effectiveTextSize(),
+              drawn)
+        << scale;
+  }
 
   const auto control = window->hit(0, 0, 50, 50, "Send", droid::Runnable());
   const auto layer = window->disabled({0, 0, 50, 50}, control);

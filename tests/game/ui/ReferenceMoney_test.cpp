@@ -109,6 +109,34 @@ TEST_F(ReferenceMoneyTest, TheSameAmountBuildsOnceAndHalfTheRoomHalvesTheRow) {
   }
 }
 
+// A window drawn so small that its counts of 20 would be 8 pixels: the row
+// grows as one to draw them at the smallest size, and half of that room
+// halves it again.
+TEST_F(ReferenceMoneyTest, OnASmallWindowTheCountsKeepTheSmallestSizeWhereTheRoomAllows) {
+  const auto w = window();
+  w->scale = 0.4f;
+  const JSONObject style(kStyle);
+  const float grown = 11.0f / 8.0f;
+  float natural = 3 * 10;
+  for (const char* count : {"1", "23", "45", "67"}) natural += 24 + 3.5f + w->measure(count, style);
+  struct Case {
+    float room;
+    float factor;
+  };
+  for (const Case& c : {Case{5000, grown}, Case{natural * grown / 2 + 2, grown / 2}}) {
+    const auto row = w->money(1234567, style, 0, 0, c.room, 40);
+    ASSERT_EQ(row->getChildCount(), 8) << c.room;
+    for (int i = 0; i < 8; i += 2) {
+      EXPECT_EQ(params(row->getChildAt(i)).width,
+                static_cast<int>(std::floor(24 * c.factor * 0.4f + 0.5f)))
+          << c.room << " " << i;
+      EXPECT_NEAR(static_cast<droid::TextView*>(row->getChildAt(i + 1))->effectiveTextSize(),
+                  8 * c.factor, 0.01f)
+          << c.room << " " << i;
+    }
+  }
+}
+
 TEST_F(ReferenceMoneyTest, FailuresKeepTheRowAndALaterSetShowsTheAmount) {
   const auto w = window();
   const auto row = w->money(100, JSONObject(kStyle));
