@@ -103,6 +103,26 @@ class LoginUI {
     std::shared_ptr<TabsPlace> place;
   };
 
+  // A row of choices whose captions never break inside a word: a caption
+  // narrower than its longest word takes a smaller size, one for the whole
+  // row, down to `floor` pixels; where even that is too wide, the choices
+  // stand one above the other instead.
+  class ChoiceRow : public droid::LinearLayout {
+   public:
+    ChoiceRow(droid::Context* context, float floor, int gap)
+        : droid::LinearLayout(context), floor(floor), gap(gap) {}
+    void onMeasure(int widthSpec, int heightSpec) override;
+
+   private:
+    // Whether a caption, as last measured, breaks a word over two lines.
+    bool broken() const;
+    void arrange(int orientation, float size);
+
+    float floor;
+    int gap;
+    float size = 0;  // the captions' own size, before any fitting
+  };
+
   // The branding picture: fills the width up to twice the height, centred,
   // bottom-aligned when taller than the view.
   class ArtworkImage : public droid::ImageView {

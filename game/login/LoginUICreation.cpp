@@ -1,6 +1,7 @@
 // The lobby's creation page: sex, name, class and look (in the appearance
 // editor's overlay) of a new character, and the one request that creates it
 // and enters the world.
+#include <cmath>
 #include <unordered_set>
 
 #include "droid/lang/casemap.h"
@@ -102,11 +103,95 @@ void LoginUI::keyboardChoice(droid::Button& choice) {
   });
 }
 
+namespace {
+
+// Whether a line of the caption's layout ends inside a word.
+bool breaksAWord(const droid::TextView& caption) {
+  if (!caption.layout) return false;
+  const droid::StaticLayout& layout = *caption.layout;
+  const std::u16string& units = layout.impl().utf16;
+  const auto blank = [](char16_t c) { return c == u' ' || c == u'-' || c == u'\n'; };
+  for (int line = 0; line + 1 < layout.getLineCount(); ++line) {
+    const auto end = static_cast<size_t>(layout.getLineEnd(line));
+    if (end > 0 && end < units.size() && !blank(units[end - 1]) && !blank(units[end])) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool LoginUI::ChoiceRow::broken() const {
+  for (int i = 0; i < getChildCount(); ++i) {
+    if (auto* caption = dynamic_cast<droid::TextView*>(getChildAt(i))) {
+      if (breaksAWord(*caption)) return true;
+    }
+  }
+  return false;
+}
+
+void LoginUI::ChoiceRow::arrange(int orientation, float textSize) {
+  // Only what changes is set: a measure that keeps the arrangement asks for
+  // no layout again.
+  if (getOrientation() != orientation) setOrientation(orientation);
+  const bool across = orientation == HORIZONTAL;
+  for (int i = 0; i < getChildCount(); ++i) {
+    droid::View* child = getChildAt(i);
+    auto* p = dynamic_cast<droid::LinearLayout::LayoutParams*>(child->getLayoutParams().get());
+    const int width = across ? 0 : LayoutParams::MATCH_PARENT;
+    const int left = across && i > 0 ? gap : 0;
+    const int top = !across && i > 0 ? gap : 0;
+    if (p && (p->width != width || p->leftMargin != left || p->topMargin != top)) {
+      p->width = width;
+      p->weight = across ? 1.0f : 0.0f;
+      p->setMargins(left, top, 0, 0);
+    }
+    if (auto* caption = dynamic_cast<droid::TextView*>(child);
+        caption && caption->effectiveTextSize() != textSize) {
+      caption->setTextSize(0, textSize);
+    }
+  }
+}
+
+void LoginUI::ChoiceRow::onMeasure(int widthSpec, int heightSpec) {
+  for (int i = 0; i < getChildCount() && size == 0; ++i) {
+    if (auto* caption = dynamic_cast<droid::TextView*>(getChildAt(i))) {
+      size = caption->effectiveTextSize();
+    }
+  }
+  arrange(HORIZONTAL, size);
+  droid::LinearLayout::onMeasure(widthSpec, heightSpec);
+  // A measure without a width to keep to asks how wide the row would be; one
+  // that leaves a caption no room at all has nothing to fit into.
+  if (droid::MeasureSpec::getMode(widthSpec) == droid::MeasureSpec::UNSPECIFIED) return;
+  for (int i = 0; i < getChildCount(); ++i) {
+    if (auto* caption = dynamic_cast<droid::TextView*>(getChildAt(i));
+        caption && caption->getMeasuredWidth() - caption->getCompoundPaddingLeft() -
+                           caption->getCompoundPaddingRight() <=
+                       0) {
+      return;
+    }
+  }
+  // Half a pixel smaller at a time, while a word is broken and the floor
+  // allows; then one above the other.
+  for (float smaller = std::floor(size * 2 - 1) / 2; broken() && smaller >= floor;
+       smaller -= 0.5f) {
+    arrange(HORIZONTAL, smaller);
+    droid::LinearLayout::onMeasure(widthSpec, heightSpec);
+  }
+  if (broken()) {
+    arrange(VERTICAL, size);
+    droid::LinearLayout::onMeasure(widthSpec, heightSpec);
+  }
+}
+
 void LoginUI::sexChoice(droid::LinearLayout* layout, bool registration) {
   add(layout, text(activity->t("auth.character_sex"), 13, skin->palette.label, 900),
       layout == content.get() ? 12 : (compact ? 5 : 0));
   std::string& target = registration ? registrationSex : creationSex;
-  std::shared_ptr<droid::LinearLayout> line = row();
+  auto line = std::make_shared<ChoiceRow>(activity, 11.0f, dp(8));
+  line->setGravity(droid::Gravity::CENTER_VERTICAL);
   int index = 0;
   for (const char* value : {"female", "male"}) {
     const std::string sex = value;
@@ -131,7 +216,15 @@ void LoginUI::creation() {
   const bool returnable = characterList && characterList.length() > 0;
   droid::LinearLayout* form = content.get();
   std::shared_ptr<droid::LinearLayout> right;
-  if (compact) {
+  // A low card narrower than this gives the sex and the name the form's
+  // whole width, one above the other, and its classes two rows, so that no
+  // name is broken and no hint cut.
+  const droid::DisplayMetrics& metrics = activity->getResources().getDisplayMetrics();
+  const bool narrow = static_cast<float>(metrics.widthPixels) / metrics.density < 900;
+  if (compact && narrow) {
+    compactTitle(activity->t("auth.create_character_heading"));
+    sexChoice(content.get(), false);
+  } else if (compact) {
     compactTitle(activity->t("auth.create_character_heading"));
     std::shared_ptr<droid::LinearLayout> left = column();
     right = column();
@@ -155,7 +248,7 @@ void LoginUI::creation() {
 
   add(content.get(), text(activity->t("auth.choose_class"), 13, skin->palette.label),
       compact ? 10 : 18);
-  const int columnsCount = compact ? 6 : 3;
+  const int columnsCount = compact && !narrow ? 6 : 3;
   auto grid = std::make_shared<droid::GridLayout>(activity);
   grid->setColumnCount(columnsCount);
   int position = 0;

@@ -318,8 +318,8 @@ TEST_F(CardPictures, EveryCardReadsWholeInEveryLanguageAndSize) {
     int width, height;
   };
   constexpr float smallest = 11.0f;
-  for (const auto& [width, height] :
-       {Size{1280, 720}, Size{1920, 1080}, Size{1280, 900}, Size{720, 1280}, Size{1024, 640}}) {
+  for (const auto& [width, height] : {Size{1280, 720}, Size{1920, 1080}, Size{1280, 900},
+                                      Size{720, 1280}, Size{1024, 640}, Size{800, 600}}) {
     resize(width, height);
     for (const char* code : I18n::CODES) {
       activity->changeLanguage(code);

@@ -422,8 +422,8 @@ TEST_F(LobbyPictures, TheLobbyReadsWholeInEveryLanguageAndSize) {
   struct Size {
     int width, height;
   };
-  for (const auto& [width, height] :
-       {Size{1280, 720}, Size{1920, 1080}, Size{1280, 900}, Size{720, 1280}, Size{1024, 640}}) {
+  for (const auto& [width, height] : {Size{1280, 720}, Size{1920, 1080}, Size{1280, 900},
+                                      Size{720, 1280}, Size{1024, 640}, Size{800, 600}}) {
     host->setSurfaceSize(width, height, 1.0f);
     for (const char* code : I18n::CODES) {
       activity->changeLanguage(code);
