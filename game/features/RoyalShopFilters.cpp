@@ -139,7 +139,7 @@ bool RoyalShop::borrow(CartoonBoard* board, const std::vector<std::shared_ptr<dr
     view->setLayoutParams(std::make_shared<droid::FrameLayout::LayoutParams>(params));
   };
   const auto n = static_cast<float>(row.size());
-  for (int taken = 8; taken <= 64; taken += 8) {
+  for (int taken = 0; taken <= 64; taken += 8) {
     // The choosers in equal shares of the wider row.
     const float share = static_cast<float>(w) + static_cast<float>(taken) / n;
     int narrowest = INT_MAX;
@@ -159,6 +159,9 @@ bool RoyalShop::borrow(CartoonBoard* board, const std::vector<std::shared_ptr<dr
                        static_cast<float>(params.width - 1 - text->getPaddingLeft() -
                                           text->getPaddingRight());
     }
+    // A row that fits as it stands takes nothing.
+    if (fit && taken == 0) break;
+    if (taken == 0) continue;
     if (fit) {
       CartoonBoard::sameSize(row, narrowest);
     } else if (!CartoonBoard::shareRow(row, board->px(static_cast<float>(gap)))) {
