@@ -46,6 +46,12 @@ class RoyalShop {
   static void merchant(Shops* shops, CartoonBoard* board, const droid::JSONObject& interaction);
   // The search field (tag "shop.query") and its clear button.
   static void search(Shops* shops, CartoonBoard* board, int x, int y, int width, int height);
+  // Widens the chooser row at design x, each chooser w wide and gap apart,
+  // leftwards into the search field until its captions fit it at the
+  // smallest size, in equal shares or sharing it; false, changing nothing,
+  // where they never do.
+  static bool borrow(CartoonBoard* board, const std::vector<std::shared_ptr<droid::View>>& row,
+                     int x, int w, int gap);
   static void tab(CartoonBoard* board, const std::string& text, const droid::Runnable& action,
                   int x, int y, int width, int height, bool selected, const std::string& tag);
   // The state operations; each ends with renderShop.

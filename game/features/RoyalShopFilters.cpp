@@ -1,6 +1,7 @@
 // The merchant shop's filter panel: the search field, the level, class and
 // type choosers and the clear button, and the drop-down chooser itself.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <utility>
@@ -9,6 +10,7 @@
 #include "droid/app/dialog.h"
 #include "droid/graphics/paint.h"
 #include "droid/view/text_view.h"
+#include "droid/view/view_group.h"
 #include "game/common/Json.h"
 #include "game/features/RoyalShop.h"
 #include "game/features/Shops.h"
@@ -18,6 +20,7 @@
 #include "game/trade/ShopFilter.h"
 #include "game/ui/CartoonBoard.h"
 #include "game/ui/Immersive.h"
+#include "game/ui/NativeGameplayWindows.h"
 
 namespace orvek {
 
@@ -90,7 +93,8 @@ void RoyalShop::filters(Shops* shops, CartoonBoard* board,
         shops->shopFilter.setType(i == 0 ? "" : ShopFilter::TYPES.at(static_cast<size_t>(i - 1)));
       },
       at(2), y, w, "type"));
-  if (!CartoonBoard::shareRow(row, board->px(static_cast<float>(gap)))) {
+  if (!CartoonBoard::shareRow(row, board->px(static_cast<float>(gap))) &&
+      !(!rows2 && !portrait && borrow(board, row, at(0), w, gap))) {
     CartoonBoard::sameSize(row, board->px(static_cast<float>(w)));
   }
 
@@ -114,6 +118,68 @@ void RoyalShop::filters(Shops* shops, CartoonBoard* board,
                 : portrait ? 40
                            : 48,
                 "shop.filter.clear");
+}
+
+bool RoyalShop::borrow(CartoonBoard* board, const std::vector<std::shared_ptr<droid::View>>& row,
+                       int x, int w, int gap) {
+  // A row whose captions do not fit it even sharing it takes the room it
+  // lacks from the search field on its left, a step at a time, the field
+  // keeping the most of its width it can.
+  droid::View* field = board->root->findViewWithTag(droid::Obj(std::string("shop.query")));
+  droid::View* clear = board->root->findViewWithTag(droid::Obj(std::string("shop.search.clear")));
+  if (!field || !clear) return false;
+  std::vector<droid::FrameLayout::LayoutParams> kept;
+  for (const auto& view : row) {
+    auto* params = dynamic_cast<droid::FrameLayout::LayoutParams*>(view->getLayoutParams().get());
+    auto* text = dynamic_cast<droid::TextView*>(view.get());
+    if (!params || !text) return false;
+    kept.push_back(*params);
+  }
+  const auto place = [](droid::View* view, const droid::FrameLayout::LayoutParams& params) {
+    view->setLayoutParams(std::make_shared<droid::FrameLayout::LayoutParams>(params));
+  };
+  const auto n = static_cast<float>(row.size());
+  for (int taken = 0; taken <= 64; taken += 8) {
+    // The choosers in equal shares of the wider row.
+    const float share = static_cast<float>(w) + static_cast<float>(taken) / n;
+    int narrowest = INT_MAX;
+    bool fit = true;
+    for (size_t i = 0; i < row.size(); ++i) {
+      const float left =
+          static_cast<float>(x - taken) + static_cast<float>(i) * (share + static_cast<float>(gap));
+      droid::FrameLayout::LayoutParams params = kept[i];
+      params.leftMargin = board->px(left);
+      params.width = board->px(left + share) - params.leftMargin;
+      place(row[i].get(), params);
+      narrowest = std::min(narrowest, params.width);
+      auto* text = dynamic_cast<droid::TextView*>(row[i].get());
+      droid::Paint paint(text->paint);
+      paint.setTextSize(static_cast<float>(NativeGameplayWindows::SMALLEST));
+      fit = fit && paint.measureText(text->text.toString()) <=
+                       static_cast<float>(params.width - 1 - text->getPaddingLeft() -
+                                          text->getPaddingRight());
+    }
+    // A row that fits as it stands takes nothing.
+    if (fit && taken == 0) break;
+    if (taken == 0) continue;
+    if (fit) {
+      CartoonBoard::sameSize(row, narrowest);
+    } else if (!CartoonBoard::shareRow(row, board->px(static_cast<float>(gap)))) {
+      continue;
+    }
+    const int lost = kept.front().leftMargin - board->px(static_cast<float>(x - taken));
+    droid::FrameLayout::LayoutParams narrower =
+        *dynamic_cast<droid::FrameLayout::LayoutParams*>(field->getLayoutParams().get());
+    narrower.width -= lost;
+    place(field, narrower);
+    droid::FrameLayout::LayoutParams moved =
+        *dynamic_cast<droid::FrameLayout::LayoutParams*>(clear->getLayoutParams().get());
+    moved.leftMargin -= lost;
+    place(clear, moved);
+    return true;
+  }
+  for (size_t i = 0; i < row.size(); ++i) place(row[i].get(), kept[i]);
+  return false;
 }
 
 std::shared_ptr<droid::View> RoyalShop::chooser(Shops* shops, CartoonBoard* board,

@@ -5,6 +5,7 @@
 // it asked for, a text that runs onto the border of the box it sits in or fills it to its edge,
 // a text on a box of its own (its background, or a framed view beside it and
 // under it) without a quarter of its size clear on each side,
+// a text meant for one line that wraps, or one of a few lines cut past its last,
 // two texts of one parent drawn over each other, a caption of a row of like ones shrunk further
 // than its neighbours, an empty field's hint cut by the field, and a text off the screen.
 
@@ -27,7 +28,8 @@ namespace orvek::test {
 
 struct Misfit {
   std::string text;  // the text as shown
-  std::string what;  // "clipped", "ellipsized", "shrunk", "on the border",
+  std::string what;  // "clipped", "ellipsized", "wrapped onto … lines",
+                     // "cut after … lines", "shrunk", "on the border",
                      // "tight in its box", "overlaps …",
                      // "smaller than …", "hint cut", "off the screen",
                      // "drawn at … px"
@@ -308,6 +310,13 @@ inline std::vector<Misfit> misfits(droid::View* root, float legible, float inset
       ellipsized = ellipsized || layout->getEllipsisCount(line) > 0;
     }
     if (ellipsized && !(ellipsizes && ellipsizes(text))) out.push_back({words, "ellipsized"});
+    // A text meant for one line reads on one line, and one of a few lines
+    // shows its last: the lines past its count are cut off.
+    if (const int lines = layout->getLineCount(); text_fit::oneLine(text) && lines > 1) {
+      out.push_back({words, "wrapped onto " + std::to_string(lines) + " lines"});
+    } else if (lines > text->maxLines) {
+      out.push_back({words, "cut after " + std::to_string(text->maxLines) + " lines"});
+    }
     // A line that ends between two letters breaks a word in two.
     const std::u16string& units = layout->impl().utf16;
     const auto letter = [](char16_t c) {
