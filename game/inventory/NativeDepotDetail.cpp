@@ -118,7 +118,8 @@ JSONObject fitted(const ReferenceWindow* w, const JSONObject& detail, int statRo
     return static_cast<float>(style.optDouble("size", 0));
   };
   const JSONObject pillText = ReferenceWindow::o(ReferenceWindow::o(detail, "pills"), "text");
-  if (size(pillText) >= smallest || !(w->scale > 0)) return detail;
+  // The portrait panel, under the list, holds its texts whole as drawn.
+  if (w->portrait || size(pillText) >= smallest || !(w->scale > 0)) return detail;
   JSONObject out(detail.toString());
   // A style's size raised to the smallest, and the height of its line.
   const float floor = least / w->scale;
