@@ -170,10 +170,9 @@ JSONObject fitted(const ReferenceWindow* w, const JSONObject& detail, int statRo
   const std::vector<float> ur = ReferenceWindow::rect(unit);
   const float unitLine = std::max(ur[3], grow(unit));
   const auto rows = static_cast<float>(statRows);
-  const float unitY = std::max(ur[1], statsY + statLine * rows + 6);
+  const float unitY = std::max(ur[1], statsY + statLine * rows + 4);
   place(unit, "rect", ur[0], unitY, ur[2], unitLine);
-  // The button that opens a bag reaches 4 past the line above and below.
-  const float by = unitY + unitLine + 4 - (ur[1] + ur[3]);
+  const float by = unitY + unitLine - (ur[1] + ur[3]);
   if (by > 0) {
     lower(out, "minus", by);
     lower(out, "plus", by);
