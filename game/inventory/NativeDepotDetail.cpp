@@ -94,6 +94,96 @@ void NativeDepot::withdraw(InventoryHost* activity, NativeInventory* inventory,
 
 namespace {
 
+// The layout's box [x1, y1, x2, y2] of a style at (x, y), w by h.
+void place(JSONObject style, const std::string& key, float x, float y, float w, float h) {
+  JSONArray box;
+  for (const float v : {x, y, x + w, y + h}) box.put(droid::Obj(static_cast<double>(v)));
+  style.put(key, droid::Obj(box));
+}
+
+// The box's y moved down by `by`.
+void lower(JSONObject style, const std::string& key, float by) {
+  const std::vector<float> r = ReferenceWindow::box(ReferenceWindow::list(style, key));
+  if (r.size() == 4) place(style, key, r[0], r[1] + by, r[2], r[3]);
+}
+
+// The panel as the layout draws it where its smallest text is drawn at the
+// smallest size or more, `statRows` lines of stats under the requirements; on a smaller window its
+// texts grow to that size and take the room they need, each under the one before, the amount and
+// the button moved down as far as the texts above them reach.
+JSONObject fitted(const ReferenceWindow* w, const JSONObject& detail, int statRows) {
+  const float least = static_cast<float>(NativeGameplayWindows::SMALLEST) + 0.05f;
+  const float smallest = (least - 0.05f) / std::max(w->scale, 0.01f);
+  const auto size = [](const JSONObject& style) {
+    return static_cast<float>(style.optDouble("size", 0));
+  };
+  const JSONObject pillText = ReferenceWindow::o(ReferenceWindow::o(detail, "pills"), "text");
+  // The portrait panel, under the list, holds its texts whole as drawn.
+  if (w->portrait || size(pillText) >= smallest || !(w->scale > 0)) return detail;
+  JSONObject out(detail.toString());
+  // A style's size raised to the smallest, and the height of its line.
+  const float floor = least / w->scale;
+  const auto grow = [&](JSONObject style) {
+    const float s = std::max(size(style), floor);
+    style.put("size", static_cast<double>(s));
+    return s * 1.4f;
+  };
+  const std::vector<float> panel = ReferenceWindow::box(ReferenceWindow::list(out, "rect"));
+  const std::vector<float> art = ReferenceWindow::box(ReferenceWindow::list(out, "icon"));
+  const float left = panel[0], right = panel[0] + panel[2];
+
+  JSONObject name = ReferenceWindow::o(out, "name");
+  const std::vector<float> nr = ReferenceWindow::rect(name);
+  const float nameLine = std::max(nr[3], grow(name));
+  place(name, "rect", nr[0], nr[1], nr[2], nameLine);
+
+  JSONObject pills = ReferenceWindow::o(out, "pills");
+  const float pillLine = std::max(static_cast<float>(pills.optDouble("h", 0)),
+                                  grow(ReferenceWindow::o(pills, "text")) + 4);
+  const float pillsY = nr[1] + nameLine + 4;
+  pills.put("y", static_cast<double>(pillsY));
+  pills.put("h", static_cast<double>(pillLine));
+
+  // The description runs the panel's whole width under the art.
+  JSONObject description = ReferenceWindow::o(out, "description");
+  const float descriptionLine = grow(description);
+  const int lines = std::max(1, intOf(description, "lines", 1));
+  const float descriptionY = std::max(pillsY + pillLine, art[1] + art[3]) + 4;
+  place(description, "rect", left, descriptionY, right - left,
+        descriptionLine * static_cast<float>(lines));
+
+  JSONObject requirements = ReferenceWindow::o(out, "requirements");
+  const float requirementLine = grow(requirements);
+  const float requirementY = descriptionY + descriptionLine * static_cast<float>(lines) + 4;
+  place(requirements, "rect", left, requirementY, right - left, requirementLine);
+
+  // The stats take a line each of their grown size, as many as they are.
+  JSONObject stats = ReferenceWindow::o(out, "stats");
+  const float statLine = std::max(static_cast<float>(stats.optDouble("step", 0)),
+                                  grow(ReferenceWindow::o(stats, "text")));
+  const float statsY = requirementY + requirementLine + 4;
+  stats.put("step", static_cast<double>(statLine));
+  stats.put("top", static_cast<double>(statsY));
+  stats.put("maxRows", 99);
+
+  JSONObject unit = ReferenceWindow::o(ReferenceWindow::o(out, "unit"), "label");
+  const std::vector<float> ur = ReferenceWindow::rect(unit);
+  const float unitLine = std::max(ur[3], grow(unit));
+  const auto rows = static_cast<float>(statRows);
+  const float unitY = std::max(ur[1], statsY + statLine * rows + 4);
+  place(unit, "rect", ur[0], unitY, ur[2], unitLine);
+  const float by = unitY + unitLine - (ur[1] + ur[3]);
+  if (by > 0) {
+    lower(out, "minus", by);
+    lower(out, "plus", by);
+    lower(ReferenceWindow::o(out, "quantity"), "rect", by);
+    lower(ReferenceWindow::o(ReferenceWindow::o(out, "total"), "label"), "rect", by);
+    lower(ReferenceWindow::o(ReferenceWindow::o(out, "total"), "amount"), "rect", by);
+    lower(ReferenceWindow::o(out, "trade"), "rect", by);
+  }
+  return out;
+}
+
 // Art and name, the type and tier pills and the description.
 void detailHeader(CommandContext* context, ReferenceWindow* w, const JSONObject& detail,
                   const JSONObject& entry, const ItemPresentation& presentation) {
@@ -335,7 +425,7 @@ std::shared_ptr<droid::Runnable> NativeDepot::tradeRefresh(
   return refresh;
 }
 
-void NativeDepot::details(InventoryHost* activity, ReferenceWindow* w, const JSONObject& detail,
+void NativeDepot::details(InventoryHost* activity, ReferenceWindow* w, const JSONObject& layout,
                           const JSONObject& entry, const JSONObject& interaction, bool store) {
   CommandContext* context = &activity->inventoryContext();
   Shops& shops = activity->shopState();
@@ -356,6 +446,8 @@ void NativeDepot::details(InventoryHost* activity, ReferenceWindow* w, const JSO
       }};
   const ItemPresentation presentation(entry, context->state().player(), context->state().catalog,
                                       localizer);
+  const int stats = static_cast<int>(presentation.facts.size()) + (entry.has("weight") ? 1 : 0);
+  const JSONObject detail = fitted(w, layout, stats <= 2 ? 1 : (stats + 1) / 2);
 
   detailHeader(context, w, detail, entry, presentation);
   requirementLine(w, detail, presentation);

@@ -399,6 +399,16 @@ TEST_F(TextFit, TheCellarsServicesInEveryLanguageAtEverySize) {
          click("bank.depot");
        },
        [this] { shut(); }},
+      // The panel of the first stored entry, picked.
+      {"depot detail",
+       [this] {
+         ask("interact", Json::obj("entityId", "npc-banco"));
+         settle();
+         click("bank.depot");
+         clickFirst("depot.item.");
+         EXPECT_TRUE(view("depot.name")) << "no entry's panel opened";
+       },
+       [this] { shut(); }},
       talk("blessings", "npc-monge"),
       talk("travel", "npc-viagem"),
       talk("arena", "npc-arena"),
