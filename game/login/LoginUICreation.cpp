@@ -1,6 +1,7 @@
 // The lobby's creation page: sex, name, class and look (in the appearance
 // editor's overlay) of a new character, and the one request that creates it
 // and enters the world.
+#include <algorithm>
 #include <cmath>
 #include <unordered_set>
 
@@ -120,12 +121,37 @@ bool breaksAWord(const droid::TextView& caption) {
   return false;
 }
 
+// Whether a word of the caption, at its size, is wider than its text's room
+// less `taken` pixels.
+bool aWordOverruns(const droid::TextView& caption, int taken) {
+  const int room = caption.getMeasuredWidth() - caption.getCompoundPaddingLeft() -
+                   caption.getCompoundPaddingRight() - taken;
+  const std::string& words = caption.text.toString();
+  size_t start = 0;
+  while (start < words.size()) {
+    const size_t end = std::min(words.find(' ', start), words.size());
+    if (caption.paint.measureText(words, static_cast<int>(start), static_cast<int>(end)) >
+        static_cast<float>(room)) {
+      return true;
+    }
+    start = end + 1;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool LoginUI::ChoiceRow::broken() const {
+  // A chosen choice shows a check mark, made at the captions' own size,
+  // beside its caption: every caption is read as if it held one, so that
+  // choosing never changes the row's arrangement or its captions' size.
+  const int mark = CartoonSkin::choiceMarkRoom(size);
   for (int i = 0; i < getChildCount(); ++i) {
     if (auto* caption = dynamic_cast<droid::TextView*>(getChildAt(i))) {
-      if (breaksAWord(*caption)) return true;
+      const int marked = caption->getCompoundPaddingRight() - caption->getPaddingRight();
+      if (breaksAWord(*caption) || aWordOverruns(*caption, std::max(0, mark - marked))) {
+        return true;
+      }
     }
   }
   return false;

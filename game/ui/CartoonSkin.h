@@ -397,6 +397,9 @@ class CartoonSkin {
   std::shared_ptr<droid::Button> button(const std::string& text, Kind kind, droid::Runnable action);
   std::shared_ptr<droid::Button> tab(const std::string& text, bool selected,
                                      droid::Runnable action);
+  // The room the check mark of a chosen choice takes beside a caption of
+  // the given text size, with its padding.
+  static int choiceMarkRoom(float textSize);
   // A button with a check mark at the right while chosen.
   std::shared_ptr<droid::Button> choice(const std::string& text, bool chosen,
                                         droid::Runnable action);

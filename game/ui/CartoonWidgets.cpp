@@ -294,6 +294,10 @@ std::shared_ptr<droid::Button> CartoonSkin::tab(const std::string& words, bool s
   return view;
 }
 
+int CartoonSkin::choiceMarkRoom(float textSize) {
+  return round(0.55f * textSize) + round(0.4f * textSize);
+}
+
 std::shared_ptr<droid::Button> CartoonSkin::choice(const std::string& words, bool chosen,
                                                    droid::Runnable action) {
   auto view = button(words, chosen ? Kind::Gold : Kind::Base, 15, std::move(action));

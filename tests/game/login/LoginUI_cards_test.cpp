@@ -132,6 +132,49 @@ TEST_F(Cards, EveryAccountPageKeepsOneArrangement) {
   EXPECT_EQ(arrangement(), signIn);
 }
 
+// Choosing a sex shows a check mark on the chosen button: the row keeps its
+// arrangement and its captions their size, so nothing moves under the
+// pointer, at every size and in every language.
+TEST_F(Cards, ChoosingASexMovesNothing) {
+  struct Size {
+    int width, height;
+  };
+  for (const auto& [width, height] : {Size{1280, 720}, Size{1024, 640}, Size{800, 600}}) {
+    resize(width, height);
+    for (const char* code : I18n::CODES) {
+      activity->changeLanguage(code);
+      ui->registrationSex.clear();
+      ui->showRegister();
+      frame();
+      const std::string female = activity->t("realmShop.female");
+      const std::string male = activity->t("realmShop.male");
+      const auto row = [&] {
+        std::vector<int> seen;
+        for (const std::string& caption : {female, male}) {
+          droid::TextView* choice = testing_support::ViewTree::textView(ui->root.get(), caption);
+          if (!choice) return std::vector<int>{};
+          int x = 0, y = 0;
+          for (droid::View* v = choice; v && v != ui->root.get(); v = v->getParent()) {
+            x += v->getLeft();
+            y += v->getTop();
+          }
+          seen.insert(seen.end(), {x, y, choice->getWidth(), choice->getHeight(),
+                                   static_cast<int>(choice->effectiveTextSize() * 2)});
+        }
+        return seen;
+      };
+      const std::vector<int> before = row();
+      const std::string where =
+          std::string(code) + " " + std::to_string(width) + "x" + std::to_string(height);
+      ASSERT_EQ(before.size(), 10u) << where;
+      testing_support::ViewTree::textView(ui->root.get(), female)->performClick();
+      frame();
+      EXPECT_EQ(ui->registrationSex, "female") << where;
+      EXPECT_EQ(row(), before) << where;
+    }
+  }
+}
+
 TEST_F(Cards, AKeyedStatusFollowsTheLanguageWithoutARequest) {
   const size_t before = server->requests().size();
   ui->statusKey("auth.fill_credentials", true);
