@@ -119,7 +119,13 @@ void BroadcastBanner::place(droid::FrameLayout* frame, const NativeHudGeometry& 
                             bool targetShown, const BossBar& bossBar) {
   laidWidth = -1;
   unit = geometry.unit;
-  senderPaint.setTextSize(10 * unit);
+  // The sender keeps the smallest text size on a small HUD; its line grows
+  // by what its text grew.
+  const float senderSize = std::max(10 * unit, SMALLEST_TEXT);
+  senderPaint.setTextSize(senderSize);
+  droid::Paint::FontMetrics line;
+  senderPaint.getFontMetrics(&line);
+  senderLine = 17 + (line.descent - line.ascent) * (1 - 10 * unit / senderSize) / unit;
   const NativeHudGeometry::Bounds band = BroadcastLayout::region(
       geometry, targetShown, [this](float width) { return height(width); }, bossBar);
   lay(band.width);
@@ -195,11 +201,11 @@ void BroadcastBanner::lay(float width) {
 
 float BroadcastBanner::height(float width) {
   lay(width);
-  return static_cast<float>(layout->getHeight()) / unit + (sender.empty() ? 16 : 33);
+  return static_cast<float>(layout->getHeight()) / unit + (sender.empty() ? 16 : 16 + senderLine);
 }
 
 std::shared_ptr<droid::StaticLayout> BroadcastBanner::build(float size, float px) {
-  messagePaint.setTextSize(size * unit);
+  messagePaint.setTextSize(std::max(size * unit, SMALLEST_TEXT));
   return droid::StaticLayout::Builder::obtain(droid::CharSequence(message), 0,
                                               droid::jstr::length(message), messagePaint,
                                               std::max(1, round(px)))

@@ -38,6 +38,8 @@ class GameContext;
 
 class BroadcastBanner : public droid::View {
  public:
+  // No text of the banner is drawn under this many pixels.
+  static constexpr float SMALLEST_TEXT = 11;
   // The colours the message face runs through (the last repeats the first).
   static const std::vector<int> FLOW;
   // The longest broadcast shown, in UTF-16 units: more than the widest band
@@ -91,9 +93,9 @@ class BroadcastBanner : public droid::View {
   void buildCache(float g);
   void diamond(droid::Canvas& canvas, float x, float y, float r);
   void sparkle(droid::Canvas& canvas, float x, float y, float r);
-  // The top of the message in view pixels: 8 units, and 17 more under a
-  // sender.
-  float messageTop() const { return (sender.empty() ? 8 : 25) * unit; }
+  // The top of the message in view pixels: 8 units, and the sender's line
+  // more under a sender.
+  float messageTop() const { return (sender.empty() ? 8 : 8 + senderLine) * unit; }
   // The sparkles t ms into the broadcast, in their table's order; none for
   // one that is off at that moment.
   std::array<std::optional<Spark>, 6> sparkles(int64_t t) const;
@@ -114,6 +116,9 @@ class BroadcastBanner : public droid::View {
   std::string sender;
   std::string message;
   float unit = 1;
+  // The sender's line in HUD units: 17, more where the sender is drawn at
+  // the smallest text size on a small HUD.
+  float senderLine = 17;
   float messageSize = 18;
   float laidWidth = -1;
   float messageLeft = 0;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "droid/lang/exceptions.h"
@@ -86,6 +87,26 @@ TEST_F(BannerTest, TheBoxFollowsTheSenderLine) {
       EXPECT_LE(left.to - left.from, 54 * u + 1e-3);
       EXPECT_NEAR(right.diamond - centre, banner->senderPaint.measureText("Ana") / 2 + 8 * u, 1e-2);
     }
+  }
+}
+
+// On a small HUD the sender and the message keep the smallest text size,
+// and the sender's line grows with it: the message starts under it.
+TEST_F(BannerTest, ASmallHudKeepsTheSmallestTextAndTheSenderAboveTheMessage) {
+  for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{800, 600}}) {
+    SCOPED_TRACE(width);
+    geometry = NativeHudGeometry(width, height, 1.0f);
+    show("Sistema: Bem-vinda ao mundo local de Orvek Devizu!");
+    EXPECT_GE(banner->senderPaint.getTextSize(), BroadcastBanner::SMALLEST_TEXT);
+    EXPECT_GE(banner->messagePaint.getTextSize(), BroadcastBanner::SMALLEST_TEXT);
+    droid::Paint::FontMetrics sender;
+    banner->senderPaint.getFontMetrics(&sender);
+    EXPECT_LE(banner->senderBaseline + sender.descent, banner->messageTop());
+    const auto& p =
+        *std::dynamic_pointer_cast<droid::FrameLayout::LayoutParams>(banner->getLayoutParams());
+    EXPECT_GE(static_cast<float>(p.height),
+              banner->messageTop() + static_cast<float>(banner->layout->getHeight()));
+    banner->release();
   }
 }
 
