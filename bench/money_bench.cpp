@@ -29,7 +29,7 @@ struct Scene {
     bench_support::typefacesOnHost();
     const std::string folder = std::string(ORVEK_SOURCE_DIR) +
                                "/tests/server/world/generated/game-assets/item-tooltip-v2/";
-    for (const std::string coin : orvek::TradePresentation::COINS) {
+    for (const std::string& coin : orvek::TradePresentation::COINS) {
       const std::string name = "currency/" + coin + ".webp";
       store.put(orvek::NativeItemCard::KIT + name,
                 droid::Files::readAllBytes(droid::File(folder + name)));
