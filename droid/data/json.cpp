@@ -730,7 +730,7 @@ const JsonMemo* JsonBuild::memo(const JSONArray& array) noexcept {
   return impl ? impl->memo.get() : nullptr;
 }
 
-void JsonBuild::keep(JSONArray& array, std::shared_ptr<const JsonMemo> memo) {
+void JsonBuild::keep(JSONArray& array, std::unique_ptr<const JsonMemo> memo) {
   JsonAccess::contents(array).memo = std::move(memo);
 }
 
@@ -760,7 +760,7 @@ void JsonBuild::prefetch(const JSONObject& object, bool members) noexcept {
   for (std::size_t at = 0; at < bytes; at += 64) __builtin_prefetch(first + at);
   if (d->index != nullptr) {
     const char* index = reinterpret_cast<const char*>(d->index);
-    for (std::size_t at = 0; at < d->indexSize * sizeof(std::uint32_t) && at < 512; at += 64) {
+    for (std::size_t at = 0; at < d->indexSize() * sizeof(std::uint32_t) && at < 512; at += 64) {
       __builtin_prefetch(index + at);
     }
   }
@@ -774,7 +774,7 @@ void JsonBuild::peek(const JSONObject& object, const JsonNames& names,
   if (d == nullptr) return;
   const JsonEntries& entries = d->entries;
   if (d->index != nullptr) {
-    const std::size_t mask = d->indexSize - 1;
+    const std::size_t mask = d->indexSize() - 1;
     for (std::size_t k = 0; k < n; ++k) {
       const JsonNames::Name& name = names.names_[k];
       for (std::size_t slot = name.hash & mask;; slot = (slot + 1) & mask) {

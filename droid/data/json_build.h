@@ -108,7 +108,7 @@ struct JsonBuild {
   // handle).
   static const JsonMemo* memo(const JSONArray& array) noexcept;
   // Keeps the record with the array's contents until they change.
-  static void keep(JSONArray& array, std::shared_ptr<const JsonMemo> memo);
+  static void keep(JSONArray& array, std::unique_ptr<const JsonMemo> memo);
 
   // The values of the names in the object, read in place, into
   // values[0, names.size()): what `opt(name)` would give, null where the

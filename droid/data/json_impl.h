@@ -468,12 +468,15 @@ struct JSONObject::Impl {
   // Members the block holds after the header.
   std::uint32_t room;
   detail::JsonEntries entries;
-  // The key index: an open-addressed table of `indexSize` entry positions
-  // plus one (0 is a free slot), probed linearly from the key's hash; its
-  // size is a power of two at least twice the entry count. Null below
-  // kIndexFrom entries.
+  // The key index: an open-addressed table of entry positions plus one (0
+  // is a free slot), probed linearly from the key's hash; its size, a power
+  // of two at least twice the entry count, is kept in the word before it,
+  // so that the contents of the many small objects without one stay a
+  // 16-byte step smaller. Null below kIndexFrom entries.
   std::uint32_t* index = nullptr;
-  std::uint32_t indexSize = 0;
+
+  // The slots of the key index (0 without one).
+  std::uint32_t indexSize() const noexcept { return index == nullptr ? 0 : index[-1]; }
 
   // The bytes of the block holding contents made for `members` members.
   static std::size_t blockBytes(std::size_t members) noexcept {
@@ -491,7 +494,7 @@ struct JSONObject::Impl {
   // Position of the key, or -1.
   std::ptrdiff_t find(std::string_view key) const {
     if (index != nullptr) {
-      const std::size_t mask = indexSize - 1;
+      const std::size_t mask = indexSize() - 1;
       for (std::size_t slot = hashKey(key) & mask;; slot = (slot + 1) & mask) {
         const std::uint32_t at = index[slot];
         if (at == 0) return -1;
@@ -519,7 +522,7 @@ struct JSONObject::Impl {
   void append(detail::JsonKey key, Obj value) {
     entries.emplace_back(std::move(key), std::move(value));
     if (index != nullptr) {
-      if (entries.size() * 2 > indexSize) {
+      if (entries.size() * 2 > indexSize()) {
         rebuildIndex();
       } else {
         indexEntry(entries.size() - 1);
@@ -555,22 +558,29 @@ struct JSONObject::Impl {
   void rebuildIndex() {
     std::size_t size = 32;
     while (size < entries.size() * 2) size *= 2;
-    auto* table =
-        static_cast<std::uint32_t*>(detail::JsonPool::allocate(size * sizeof(std::uint32_t)));
-    std::memset(table, 0, size * sizeof(std::uint32_t));
+    // Two words ahead of the slots, the second their count: the slots stay
+    // on an 8-byte boundary.
+    auto* table = static_cast<std::uint32_t*>(
+        detail::JsonPool::allocate((size + kIndexHead) * sizeof(std::uint32_t)));
+    std::memset(table, 0, (size + kIndexHead) * sizeof(std::uint32_t));
+    table[kIndexHead - 1] = static_cast<std::uint32_t>(size);
     dropIndex();
-    index = table;
-    indexSize = static_cast<std::uint32_t>(size);
+    index = table + kIndexHead;
     for (std::size_t i = 0; i < entries.size(); ++i) indexEntry(i);
   }
 
   void dropIndex() noexcept {
-    if (index != nullptr) detail::JsonPool::release(index, indexSize * sizeof(std::uint32_t));
+    if (index != nullptr) {
+      detail::JsonPool::release(index - kIndexHead,
+                                (indexSize() + kIndexHead) * sizeof(std::uint32_t));
+    }
     index = nullptr;
-    indexSize = 0;
   }
 
  private:
+  // The words ahead of the key index's slots.
+  static constexpr std::size_t kIndexHead = 2;
+
   std::ptrdiff_t scanInside(const detail::JsonKey& key) const noexcept {
     const std::size_t n = entries.size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -580,7 +590,7 @@ struct JSONObject::Impl {
   }
 
   void indexEntry(std::size_t position) {
-    const std::size_t mask = indexSize - 1;
+    const std::size_t mask = indexSize() - 1;
     const detail::JsonEntries& members = entries;  // read only: marks nothing
     std::size_t slot = hashKey(members[position].first) & mask;
     while (index[slot] != 0) slot = (slot + 1) & mask;
@@ -590,6 +600,9 @@ struct JSONObject::Impl {
 
 static_assert(std::is_standard_layout_v<JSONObject::Impl>,
               "a handle reaches the count as the contents' first member");
+// With the header a multiple of 16 bytes, contents of an even count of
+// members fill their block of the pool to the byte.
+static_assert(sizeof(JSONObject::Impl) % 16 == 0 && sizeof(detail::JsonEntry) == 56);
 
 struct JSONArray::Impl {
   Impl() = default;
@@ -599,9 +612,12 @@ struct JSONArray::Impl {
 
   detail::JsonElements values;
   // A record derived from the values (a caller's index of them), kept until
-  // the contents first change.
-  std::shared_ptr<const detail::JsonMemo> memo;
+  // the contents first change. Held alone (a counted handle would make the
+  // contents of every list a 16-byte step larger).
+  std::unique_ptr<const detail::JsonMemo> memo;
 };
+// With the counts of its shared block, a list's contents take 64 bytes.
+static_assert(sizeof(JSONArray::Impl) == 48);
 
 namespace detail {
 

@@ -122,9 +122,9 @@ class RowMemo final : public droid::detail::JsonMemo {
  public:
   // The index of the rows, or null when two rows share a key. Fails as the
   // rows' own reading does for a row that is no object or has no id.
-  static std::shared_ptr<RowMemo> make(const droid::JSONArray& rows, size_t room) {
+  static std::unique_ptr<RowMemo> make(const droid::JSONArray& rows, size_t room) {
     const int count = rows.length();
-    auto memo = std::make_shared<RowMemo>();
+    auto memo = std::make_unique<RowMemo>();
     auto table =
         std::make_shared<std::vector<uint64_t>>(tableSize(static_cast<size_t>(count) + room));
     memo->table_ = table;
@@ -148,7 +148,7 @@ class RowMemo final : public droid::detail::JsonMemo {
 
   // The index of the list that `rows` becomes when the rows at the ascending
   // places `removed` leave it and `appended` rows are added at its end.
-  std::shared_ptr<RowMemo> next(const std::vector<long>& removed,
+  std::unique_ptr<RowMemo> next(const std::vector<long>& removed,
                                 const std::vector<uint64_t>& appended, size_t rows) const {
     // A removed place is the ordinal of the first live row at or after it.
     std::vector<uint32_t> ordinals;
@@ -162,7 +162,7 @@ class RowMemo final : public droid::detail::JsonMemo {
     if (used * 2 > table_->size() || merged.size() > rows / 4 + 64) {
       return compacted(merged, appended, rows);
     }
-    auto memo = std::make_shared<RowMemo>();
+    auto memo = std::make_unique<RowMemo>();
     memo->table_ = table_;
     memo->gone_ = std::move(merged);
     memo->used_ = used;
@@ -208,7 +208,7 @@ class RowMemo final : public droid::detail::JsonMemo {
   // a pass over the rows: the live ordinals (none of `gone`) keep their order
   // and close up, the appended rows follow, and the table has room for a
   // quarter more rows.
-  std::shared_ptr<RowMemo> compacted(const std::vector<uint32_t>& gone,
+  std::unique_ptr<RowMemo> compacted(const std::vector<uint32_t>& gone,
                                      const std::vector<uint64_t>& appended, size_t rows) const {
     constexpr uint32_t kGone = 0xFFFFFFFFu;
     std::vector<uint32_t> renumbered(next_);
@@ -222,7 +222,7 @@ class RowMemo final : public droid::detail::JsonMemo {
         renumbered[ordinal] = live++;
       }
     }
-    auto memo = std::make_shared<RowMemo>();
+    auto memo = std::make_unique<RowMemo>();
     auto table = std::make_shared<std::vector<uint64_t>>(tableSize(rows + rows / 4 + 64));
     auto carry = [&](const std::vector<uint64_t>& from) {
       for (uint64_t entry : from) {
@@ -404,7 +404,7 @@ bool applyIndexed(const droid::JSONArray& rows, const droid::JSONObject& ops,
     // The first delta on a list indexes it; the index stays with the list,
     // whose values it leaves as they are.
     const droid::JSONArray upserts = ops.optJSONArray("upsert");
-    std::shared_ptr<RowMemo> made =
+    std::unique_ptr<RowMemo> made =
         RowMemo::make(rows, static_cast<size_t>(upserts ? upserts.length() : 0) + 64);
     if (!made) return false;
     memo = made.get();

@@ -67,7 +67,7 @@ JSONObject watched(const std::shared_ptr<Gone>& gone, const std::string& id = "m
   JSONArray rows;
   rows.put(droid::Obj(Json::obj("id", id, "kind", "monster", "hp", 3)));
   rows.put(droid::Obj(Json::obj("id", id + "b", "kind", "player", "hp", 1)));
-  droid::detail::JsonBuild::keep(rows, std::make_shared<Witness>(gone));
+  droid::detail::JsonBuild::keep(rows, std::make_unique<Witness>(gone));
   return Json::obj("entities", rows, "time", 5);
 }
 

@@ -471,7 +471,7 @@ TEST_F(IntakeTest, TheStatesAHandOutIsDoneWithEndOffTheUiThread) {
     droid::JSONArray rows;
     rows.put(droid::Obj(Json::obj("id", "m1", "kind", "monster", "hp", hp, "maxHp", 90)));
     seen.push_back(std::make_shared<EndWitness::Seen>());
-    droid::detail::JsonBuild::keep(rows, std::make_shared<EndWitness>(seen.back()));
+    droid::detail::JsonBuild::keep(rows, std::make_unique<EndWitness>(seen.back()));
     s.put("entities", rows);
     return s;
   };
@@ -522,7 +522,7 @@ TEST_F(IntakeTest, TheStatesAHandOutIsDoneWithEndOffTheUiThread) {
   droid::JSONArray rows;
   rows.put(droid::Obj(Json::obj("id", "m1", "set", Json::obj("hp", 10))));
   seen.push_back(std::make_shared<EndWitness::Seen>());
-  droid::detail::JsonBuild::keep(rows, std::make_shared<EndWitness>(seen.back()));
+  droid::detail::JsonBuild::keep(rows, std::make_unique<EndWitness>(seen.back()));
   plain.put("upsert", rows);
   rows = droid::JSONArray(nullptr);
   advance(101);
