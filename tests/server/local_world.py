@@ -77,7 +77,7 @@ or a value out of its range, is refused with exit code 2):
       across and down from the spawn, nearest first (fewer when fewer are
       free, the view holding only the nearest): each steps to a free cell
       beside its own and back (below, else above, right, left), so that the
-      names over them all have room.
+      names over them keep apart.
 
 The world's data is made by tools/make-world from tests/server/world/
 (world.json, catalog.json, texts.json) into tests/server/world/generated/;
@@ -501,7 +501,7 @@ from world_parts.connection import (diff_rows, diff_state, GameConnection, GameP
     VOLATILE_PLAYER)  # noqa: E402,F401
 from world_parts.web import (Handler, ROUTES, WebServer)  # noqa: E402,F401
 from world_parts.crowd import (add_crowd, CROWD_FAR, CROWD_MONSTERS, CROWD_PACE, CROWD_PLAYERS,
-    CROWD_REACH, CROWD_STEPS, crowd_turn)  # noqa: E402,F401
+    CROWD_REACH, crowd_turn)  # noqa: E402,F401
 
 
 def serve(folder, port, lifetime, key_folder, record_secrets=False, without=(),
