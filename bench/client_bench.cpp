@@ -32,9 +32,20 @@
 //   the reader (decode, merge) and the UI thread (hand-out), the peak
 //   resident set; the first full state (the connection's welcome) and,
 //   after the player went back to the roster and entered again, the second
-//   connection's. Run the counts in order of size (as registered): the
-//   JSON pool keeps the most memory an earlier client took; a count alone
-//   in its process (a filter) is a fresh client's first state.
+//   connection's; and the name labels drawn per frame ("labels_drawn":
+//   those with room by their owners, see NativeNameRenderer::separate; in a
+//   packed crowd most are hidden). Run the counts in order of size (as
+//   registered): the JSON pool keeps the most memory an earlier client
+//   took; a count alone in its process (a filter) is a fresh client's first
+//   state.
+// - BM_CrowdRoomy/crowd:N/spacing:S: the same for a crowd whose labels have
+//   room: N members one to a cell, S tiles apart, each stepping beside its
+//   cell and back (`--crowd N --crowd-spacing S`: the floor of the spawn
+//   holds about 60 such cells at 3, 110 at 2), the tutorial skipped (its card
+//   stands over the middle of the view). The labels still hidden are those
+//   under the HUD's windows (the top bars, the controls on the right, the
+//   hot bar), a fox's over its owner's and the town's characters' beside
+//   the crowd.
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 #include <execinfo.h>
@@ -65,9 +76,11 @@
 #include "droid/view/view.h"
 #include "game/core/MainActivity.h"
 #include "game/core/main_activity_probe.h"
+#include "game/features/NativeTutorial.h"
 #include "game/login/LoginUI.h"
 #include "game/net/local_world.h"
 #include "game/session/GameState.h"
+#include "game/world/NativeNameRenderer.h"
 #include "game/world/WorldView.h"
 #include "platform/platform.h"
 #include "render/opengl.h"
@@ -333,6 +346,11 @@ class Client {
     while (Clock::now() - inWorldSince < wanted) frame();
   }
 
+  // Leaves the tutorial as its skip button does.
+  void skipTutorial() {
+    if (const auto& guide = orvek::MainActivityProbe::tutorialGuide(*activity)) guide->finish();
+  }
+
   int entities() const { return activity->snapshot.optJSONArray("entities").length(); }
   bool fighting() const {
     return !activity->snapshot.optJSONObject("player").optString("target").empty();
@@ -343,6 +361,11 @@ class Client {
                ? static_cast<int>(
                      static_cast<orvek::WorldView*>(orvek::WorldView::current)->frameActors.size())
                : 0;
+  }
+  // The labels the world scene drew in its last frame (those with room).
+  int labelsDrawn() const {
+    const auto* view = static_cast<orvek::WorldView*>(orvek::WorldView::current);
+    return view && view->nameRenderer ? static_cast<int>(view->nameRenderer->labelsDrawn()) : 0;
   }
   // The reader's intake times of the connection in use.
   const orvek::GameSocket* socket() const { return activity->state().socket.get(); }
@@ -571,11 +594,13 @@ double mean(double total, long long count) {
   return count > 0 ? total / static_cast<double>(count) : 0;
 }
 
-void BM_Crowd(benchmark::State& state) {
-  const auto inView = state.range(0), far = state.range(1);
-  Client* c = inWorld(state, clientWith(state, {"--crowd", std::to_string(inView), "--crowd-far",
-                                                std::to_string(far)}));
+// The frames of a client of its own against a world started with `crowd`;
+// with `tutorialOff`, once the tutorial has been skipped (its card stands over
+// the middle of the view, where no label has room).
+void crowdFrames(benchmark::State& state, const std::vector<std::string>& crowd, bool tutorialOff) {
+  Client* c = inWorld(state, clientWith(state, crowd));
   if (!c) return;
+  if (tutorialOff) c->skipTutorial();
   // A few seconds for the crowd to arrive whole and the intake to settle.
   for (int i = 0; i < 180; ++i) c->frame();
   const orvek::GameSocket* socket = c->socket();
@@ -587,7 +612,7 @@ void BM_Crowd(benchmark::State& state) {
   c->recordStacks(stacksLeft > 0);
   std::vector<double> ui, scene, handOut, present, steadyFrameUi, stateFrameUi;
   long long steadyFrames = 0, steadyAllocations = 0, steadyScene = 0, steadyUi = 0, drawn = 0,
-            quads = 0, steadyAllocating = 0;
+            quads = 0, steadyAllocating = 0, labelled = 0;
   for (auto _ : state) {
     const FrameCost cost = c->frame();
     quads += cost.worldQuads;
@@ -607,6 +632,7 @@ void BM_Crowd(benchmark::State& state) {
       if (stacksLeft > 0) stacksLeft -= c->printStacks(cost, stacksLeft);
     }
     drawn += c->actorsDrawn();
+    labelled += c->labelsDrawn();
   }
   c->recordStacks(false);
   const double uiMedian = percentile(ui, 0.5);
@@ -624,6 +650,8 @@ void BM_Crowd(benchmark::State& state) {
       mean(static_cast<double>(stateFrameUi.size()), static_cast<long long>(ui.size()));
   state.counters["scene_share"] = uiMedian > 0 ? percentile(scene, 0.5) / uiMedian : 0;
   state.counters["actors_drawn"] = actors;
+  state.counters["labels_drawn"] =
+      mean(static_cast<double>(labelled), static_cast<long long>(ui.size()));
   state.counters["world_quads"] =
       mean(static_cast<double>(quads), static_cast<long long>(ui.size()));
   state.counters["ui_us_per_actor"] = actors > 0 ? uiMedian * 1e3 / actors : 0;
@@ -661,6 +689,13 @@ void BM_Crowd(benchmark::State& state) {
   state.counters["second_full_merge_ms"] =
       mean(static_cast<double>(again->fullStates.mergeNanos) * 1e-6, again->fullStates.states);
 }
+
+void BM_Crowd(benchmark::State& state) {
+  crowdFrames(
+      state,
+      {"--crowd", std::to_string(state.range(0)), "--crowd-far", std::to_string(state.range(1))},
+      false);
+}
 // 10 s of frames at 60 Hz at each size.
 BENCHMARK(BM_Crowd)
     ->ArgNames({"crowd", "far"})
@@ -670,6 +705,20 @@ BENCHMARK(BM_Crowd)
     ->Args({2000, 0})
     ->Args({5000, 0})
     ->Args({220, 20000})
+    ->Iterations(600)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_CrowdRoomy(benchmark::State& state) {
+  crowdFrames(state,
+              {"--crowd", std::to_string(state.range(0)), "--crowd-spacing",
+               std::to_string(state.range(1))},
+              true);
+}
+BENCHMARK(BM_CrowdRoomy)
+    ->ArgNames({"crowd", "spacing"})
+    ->Args({60, 3})
+    ->Args({110, 2})
     ->Iterations(600)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -90,6 +90,7 @@ void NativeNameRenderer::draw(const std::vector<Label>& labels,
   releaseEvicted();
   hitBoxes.clear();
   flowCount_ = 0;
+  labelsDrawn_ = 0;
   for (const Label& label : labels) {
     if (label.hidden) continue;
     const std::string& kind = label.kind;
@@ -107,6 +108,7 @@ void NativeNameRenderer::draw(const std::vector<Label>& labels,
     } else {
       standard(label, shownCodes(label, names), now, animated);
     }
+    ++labelsDrawn_;
   }
   // The bubbles are taken once for the frame: most labels have none.
   speech.shown(now, shownSpeech_);

@@ -250,6 +250,8 @@ class NativeNameRenderer {
   size_t cachedGlyphs() const { return glyphs_.size(); }
   // Evicted glyph textures waiting for the next frame's release.
   size_t pendingReleases() const { return released_->size(); }
+  // The labels the last draw() drew: those with room (see separate).
+  size_t labelsDrawn() const { return labelsDrawn_; }
 
  private:
   // A map that forgets its least recently used entry beyond a limit.
@@ -334,6 +336,7 @@ class NativeNameRenderer {
   };
   std::vector<FlowColumns> flows_;
   size_t flowCount_ = 0;
+  size_t labelsDrawn_ = 0;
   // Ids of evicted glyphs, released at the start of the next frame.
   std::shared_ptr<std::vector<unsigned>> released_;
   // The presenter that made the held textures.

@@ -14,7 +14,7 @@ or a value out of its range, is refused with exit code 2):
   local_world.py serve DIR [--port N] [--lifetime S] [--keys KEYDIR]
                           [--record-secrets] [--without-monster ID]
                           [--broadcast-after S] [--fresh] [--diagnostics FILE] [--party]
-                          [--crowd [N]] [--crowd-far N]
+                          [--crowd [N]] [--crowd-far N] [--crowd-spacing S]
                           [--trade-invite] [--bag-life ID S]
       Serves HTTPS on 127.0.0.1:N (default 47210; 0 takes a free port) and the
       game port on a free port of 127.0.0.1, then prints one line
@@ -72,6 +72,12 @@ or a value out of its range, is refused with exit code 2):
       of and below the spawn. The crowd keeps moving: every turn one pair
       in CROWD_PACE swaps cells, and its monsters' hp drops and comes back
       as in a fight.
+      --crowd-spacing S (only with --crowd N; S at least 2) spreads the N
+      instead, one to a cell, on the free walkable cells S tiles apart
+      across and down from the spawn, nearest first (fewer when fewer are
+      free, the view holding only the nearest): each steps to a free cell
+      beside its own and back (below, else above, right, left), so that the
+      names over them keep apart.
 
 The world's data is made by tools/make-world from tests/server/world/
 (world.json, catalog.json, texts.json) into tests/server/world/generated/;
@@ -500,7 +506,7 @@ from world_parts.crowd import (add_crowd, CROWD_FAR, CROWD_MONSTERS, CROWD_PACE,
 
 def serve(folder, port, lifetime, key_folder, record_secrets=False, without=(),
           broadcast_after=None, fresh=False, diagnostics=None, party=False, crowd=False,
-          trade_invite=False, crowd_count=None, crowd_far=0, bag_lives=None):
+          trade_invite=False, crowd_count=None, crowd_far=0, bag_lives=None, crowd_spacing=None):
     keys(key_folder)
     os.makedirs(folder, mode=0o700, exist_ok=True)
     log = WorldLog(os.path.join(folder, "world.log"))
@@ -519,7 +525,7 @@ def serve(folder, port, lifetime, key_folder, record_secrets=False, without=(),
     world.trade_invite = trade_invite
     world.bag_lives = dict(bag_lives or {})
     if crowd or crowd_far:
-        add_crowd(world, crowd_count if crowd else 0, crowd_far)
+        add_crowd(world, crowd_count if crowd else 0, crowd_far, crowd_spacing if crowd else None)
     world.keeper = StateKeeper(state_path)
     try:
         web = WebServer(port, world)
@@ -623,6 +629,9 @@ def parser():
                          help="add a crowd around the spawn (the client benchmark)")
     serving.add_argument("--crowd-far", metavar="N", default=0, type=lambda t: number(t, True),
                          help="add N monsters out of view (the client benchmark)")
+    serving.add_argument("--crowd-spacing", metavar="S", default=None,
+                         type=lambda t: number(t, True, 2),
+                         help="spread the crowd of --crowd N S tiles apart (the client benchmark)")
     serving.add_argument("--trade-invite", action="store_true",
                          help="Bruna invites to trade at each entry (tests)")
     serving.add_argument("--bag-life", metavar=("ID", "S"), nargs=2, action="append",
@@ -648,11 +657,13 @@ def main(argv):
         except argparse.ArgumentTypeError as e:
             commands["serve"].error("argument --bag-life: %s" % e)
     crowd = given.crowd is not None
+    if given.crowd_spacing is not None and not (crowd and given.crowd >= 0):
+        commands["serve"].error("argument --crowd-spacing: only with --crowd N")
     return serve(given.folder, given.port, given.lifetime, given.key_folder or given.folder,
                  given.record_secrets, given.without, given.broadcast_after, given.fresh,
                  given.diagnostics, given.party, crowd, given.trade_invite,
                  given.crowd if crowd and given.crowd >= 0 else None, given.crowd_far,
-                 bag_lives)
+                 bag_lives, given.crowd_spacing)
 
 
 if __name__ == "__main__":

@@ -99,6 +99,75 @@ class Crowd(WorldCase):
         self.assertEqual(hps, [full - full // 4, full - 2 * (full // 4),
                                full - 3 * (full // 4), full])
 
+    def test_a_spread_crowd_stands_apart_and_steps_beside_its_cells(self):
+        import local_world
+
+        world = self.quiet_world()
+        spawn = world.data["spawn"]
+        f, x, y = spawn["floor"], spawn["x"], spawn["y"]
+        world.monsters.clear()
+        world.npcs.clear()
+        world.cells = {(f, x + dx, y + dy): (True, False, False, False)
+                       for dx in range(-6, 7) for dy in range(-6, 7)}
+        # A blocked cell of the grid, and one whose neighbour below is.
+        world.cells[(f, x + 3, y)] = (True, True, False, False)
+        world.cells[(f, x - 3, y + 1)] = (True, True, False, False)
+        local_world.add_crowd(world, 5, spacing=3)
+        self.assertEqual([(i, home, there) for i, home, there in world.crowd], [
+            ("crowd-p1", (x, y - 3), (x, y - 2)), ("crowd-p2", (x - 3, y), (x - 3, y - 1)),
+            ("crowd-p3", (x, y + 3), (x, y + 4)), ("crowd-m1", (x, y - 6), (x, y - 5)),
+            ("crowd-m2", (x - 3, y - 3), (x - 3, y - 2))])
+        # A player's fox stands on its other cell.
+        self.assertEqual(world.characters["crowd-p2"].prev, (x - 3, y - 1))
+        for turn in range(local_world.CROWD_PACE):
+            local_world.crowd_turn(world, turn)
+        self.assertEqual((world.characters["crowd-p2"].x, world.characters["crowd-p2"].y),
+                         (x - 3, y - 1))
+        self.assertEqual((world.monsters["crowd-m1"]["x"], world.monsters["crowd-m1"]["y"]),
+                         (x, y - 5))
+
+        # A count past the free cells of the grid: one to each (the 25 of
+        # the grid but the spawn and the blocked one).
+        world = self.quiet_world()
+        world.monsters.clear()
+        world.npcs.clear()
+        world.cells = {(f, x + dx, y + dy): (True, False, False, False)
+                       for dx in range(-6, 7) for dy in range(-6, 7)}
+        world.cells[(f, x + 3, y)] = (True, True, False, False)
+        local_world.add_crowd(world, 1000, spacing=3)
+        homes = [home for _, home, _ in world.crowd]
+        self.assertEqual(len(homes), 23)
+        self.assertEqual(len(set(homes)), 23)
+        self.assertEqual(len({there for _, _, there in world.crowd}), 23)
+
+    def test_a_spread_crowd_on_the_command_line(self):
+        with World("--crowd", "30", "--crowd-spacing", "4") as w:
+            sock, reader = w.game(w.ticket())
+            state = reader.read_frame(5)[1]["state"]
+            sock.close()
+        me = state["player"]
+        crowd = [e for e in state["entities"] if e["id"].startswith(("crowd-m", "p-crowd-p"))]
+        self.assertEqual(len(crowd), 30)
+        self.assertEqual(len({(e["x"], e["y"]) for e in crowd}), 30)
+        # Each on its cell of the grid or on one beside it.
+        for e in crowd:
+            self.assertIn(((e["x"] - me["x"]) % 4, (e["y"] - me["y"]) % 4),
+                          {(0, 0), (1, 0), (3, 0), (0, 1), (0, 3)}, e)
+
+    def test_the_crowd_spacing_needs_a_count(self):
+        import contextlib
+        import io
+        import local_world
+
+        for options, told in ((["--crowd-spacing", "3"], "only with --crowd N"),
+                              (["--crowd", "--crowd-spacing", "3"], "only with --crowd N"),
+                              (["--crowd", "10", "--crowd-spacing", "1"], "out of range")):
+            stderr = io.StringIO()
+            with self.assertRaises(SystemExit) as refused, contextlib.redirect_stderr(stderr):
+                local_world.main(["serve", "/nonexistent", *options])
+            self.assertEqual(refused.exception.code, 2, options)
+            self.assertIn("argument --crowd-spacing: " + told, stderr.getvalue())
+
     def test_a_crowd_takes_only_free_walkable_cells(self):
         import local_world
 

@@ -272,6 +272,7 @@ TEST_F(NameTest, LabelsStayByTheirOwnersAndHideWithoutRoom) {
   EXPECT_EQ(four[3].y, 300) << "a hidden label's speech stays by its owner";
   const size_t before = glyphsOf(drawLabels(list(copy(four[0])), now())).size();
   EXPECT_EQ(glyphsOf(drawLabels(four, now())).size(), 3 * before) << "the hidden one draws nothing";
+  EXPECT_EQ(renderer().labelsDrawn(), 3u);
 
   // The player's label keeps its place, the target's next; the nearest to
   // the player after them, whatever the list's order.
