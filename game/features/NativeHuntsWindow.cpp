@@ -104,10 +104,11 @@ constexpr int kPaneBar = 14;
 
 // The child in a scrolling area of the content whose bar stays shown while
 // the child is taller: a thin ink thumb centred in the `size` pixels at the
-// area's right, `rim` pixels clear of its right edge.
+// area's right, `rim` pixels clear of its right edge and `ends` pixels of
+// its top and bottom.
 std::shared_ptr<droid::ScrollView> scrolling(CommandContext* a, const CartoonSkin& skin,
                                              const std::shared_ptr<droid::View>& child, int size,
-                                             int rim) {
+                                             int rim, int ends) {
   auto area = a->scroll(child);
   area->setTag(droid::Obj(std::string(Windows::SCROLLS_TAG)));
   auto thumb = std::make_shared<droid::GradientDrawable>();
@@ -115,8 +116,8 @@ std::shared_ptr<droid::ScrollView> scrolling(CommandContext* a, const CartoonSki
   thumb->setCornerRadius(static_cast<float>(a->hu(3)));
   const int thickness = a->hu(5);
   const int side = std::max(0, (size - rim - thickness) / 2);
-  area->setVerticalScrollbarThumbDrawable(std::make_shared<droid::InsetDrawable>(
-      thumb, side, a->hu(rim > 0 ? 14 : 2), rim + side, a->hu(rim > 0 ? 14 : 2)));
+  area->setVerticalScrollbarThumbDrawable(
+      std::make_shared<droid::InsetDrawable>(thumb, side, ends, rim + side, ends));
   area->setScrollBarSize(size);
   area->setScrollbarFadingEnabled(false);
   return area;
@@ -157,7 +158,7 @@ void NativeHunts::show() {
     auto controlsParams = params(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT);
     controlsParams->rightMargin = a->hu(kGutter);
     column->addView(controls(wide), controlsParams);
-    listArea = scrolling(a, *skin, column, a->hu(kGutter), 0);
+    listArea = scrolling(a, *skin, column, a->hu(kGutter), 0, a->hu(2));
   }
 
   if ((wide || !listing) && selected.empty()) {
@@ -179,7 +180,8 @@ void NativeHunts::show() {
     contract->setPadding(a->hu(8), a->hu(8), a->hu(kPaneBar), a->hu(8));
     auto column = a->col();
     column->addView(contract, params(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT));
-    contractArea = scrolling(a, *skin, column, a->hu(kPaneBar), skin->u(3));
+    // Clear of the pane's rounded corners.
+    contractArea = scrolling(a, *skin, column, a->hu(kPaneBar), skin->u(3), a->hu(14));
     actions = a->row();
   }
 
@@ -200,7 +202,7 @@ void NativeHunts::show() {
       // The commands stand under the contract's pane, at its inner width.
       auto inner = params(0, LayoutParams::WRAP_CONTENT, 1.25f);
       inner->leftMargin = a->hu(8);
-      inner->rightMargin = a->hu(8);
+      inner->rightMargin = a->hu(kPaneBar);
       under->addView(actions, inner);
     }
     content->addView(areas, areaParams);
@@ -216,7 +218,7 @@ void NativeHunts::show() {
     auto inner = params(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT);
     inner->topMargin = a->hu(4);
     inner->leftMargin = a->hu(8);
-    inner->rightMargin = a->hu(8);
+    inner->rightMargin = a->hu(kPaneBar);
     content->addView(actions, inner);
   }
 
