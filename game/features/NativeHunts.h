@@ -110,7 +110,7 @@ class NativeHunts {
 
   // --- The contract pane and the history ----------------------------------------------
 
-  // Fills `contract` for the selected species.
+  // Fills `contract` and its commands in `actions` for the selected species.
   void showContract();
   // Asks before accepting or abandoning; `action` runs on the positive button.
   void confirm(const std::string& name, droid::Runnable action);
@@ -141,8 +141,7 @@ class NativeHunts {
   std::shared_ptr<droid::LinearLayout> list;
   std::shared_ptr<droid::LinearLayout> pager;
   std::shared_ptr<droid::LinearLayout> contract;
-  // Where the contract's commands go in landscape, out of the scrolled
-  // part; null in portrait, where they end the contract's pane.
+  // Where the contract's commands go, under the contract's scrolled area.
   std::shared_ptr<droid::LinearLayout> actions;
   std::shared_ptr<droid::ProgressBar> progressBar;
   std::shared_ptr<droid::TextView> progressText;
@@ -161,6 +160,9 @@ class NativeHunts {
   void contractRewards(const std::shared_ptr<CartoonSkin>& skin, const droid::JSONObject& offer);
   void contractCommands(const std::shared_ptr<CartoonSkin>& skin, const droid::JSONObject& held,
                         const droid::JSONObject& active, long long count, long long claimed);
+  // The parts of show(): the search, filters and list; the footer.
+  std::shared_ptr<droid::LinearLayout> controls(bool wide);
+  std::shared_ptr<droid::LinearLayout> footer();
   // The window is laid out wider than tall (a square is portrait).
   bool landscape() const;
   // The contract the latest data holds for the species; an empty handle

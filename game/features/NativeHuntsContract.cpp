@@ -81,7 +81,7 @@ void NativeHunts::contractCard(const std::shared_ptr<CartoonSkin>& skin,
     }
     drawable->getPaint().setFilterBitmap(false);
   }
-  card->addView(picture, params(a->hu(78), a->hu(78)));
+  card->addView(picture, params(a->hu(60), a->hu(60)));
   auto heading = a->col();
   heading->addView(Windows::text(a, name, 23, palette.ink, 900));
   label(heading.get(), t("level") + " " + std::to_string(whole(creature, "level")));
@@ -134,21 +134,24 @@ void NativeHunts::contractStages(long long count, long long claimed) {
   }
 }
 
-// The objective and its progress.
+// The objective and its progress: the bar and the count on one line.
 void NativeHunts::contractObjective(const std::shared_ptr<CartoonSkin>& skin,
                                     const droid::JSONObject& offer, const std::string& name) {
   CommandContext* a = activity;
   const CartoonPalette& palette = skin->palette;
   section(contract.get(), t("objective") + " \u00B7 " + name);
+  auto line = a->row();
+  line->setGravity(Gravity::CENTER_VERTICAL);
   auto bar = skin->bar(palette.good);
   bar->setMax(whole(offer, "goal"));
-  auto barParams = params(LayoutParams::MATCH_PARENT, skin->u(14));
-  barParams->topMargin = skin->u(4);
-  contract->addView(bar, barParams);
+  line->addView(bar, params(0, skin->u(14), 1.0f));
   progressBar = bar;
   auto text = a->words("", 14, palette.ink);
-  contract->addView(text);
+  auto textParams = params(LayoutParams::WRAP_CONTENT, LayoutParams::WRAP_CONTENT);
+  textParams->leftMargin = a->hu(8);
+  line->addView(text, textParams);
   progressText = text;
+  contract->addView(line, params(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT));
 }
 
 // The rewards: experience, money and points, then titles, achievements
@@ -269,11 +272,7 @@ void NativeHunts::contractCommands(const std::shared_ptr<CartoonSkin>& skin,
         button, params(0, LayoutParams::WRAP_CONTENT, caption + static_cast<float>(2 * a->hu(6))));
   }
   claimButton = collect;
-  if (actions) {
-    actions->addView(commands, params(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT));
-  } else {
-    contract->addView(commands);
-  }
+  actions->addView(commands, params(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT));
 }
 
 void NativeHunts::showContract() {

@@ -1,9 +1,10 @@
 // The hunts window: the filter controls and the species list, the contract
 // of the selected species, and the footer with the hunting rank, the
 // reputation bar and the history and hunters buttons. A landscape window
-// shows the list beside the contract; a portrait one shows one of them. In
-// landscape the list and the contract scroll between the tabs above and the
-// contract's commands and the footer below, which stay in view.
+// shows the list beside the contract; a portrait one shows one of them. The
+// list and the contract scroll each in its own area, with a bar that stays
+// shown while there is more; the pager under the list, the contract's
+// commands under it and the footer stay in view.
 #include <algorithm>
 #include <climits>
 #include <memory>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "droid/data/json.h"
+#include "droid/graphics/drawable.h"
 #include "droid/lang/exceptions.h"
 #include "droid/lang/jstr.h"
 #include "droid/lang/numbers.h"
@@ -95,6 +97,32 @@ int32_t levelOf(const std::string& text) {
   }
 }
 
+// The room kept at the list's right for its scroll bar, and the contract
+// pane's right padding, where its bar runs inside the rim.
+constexpr int kGutter = 10;
+constexpr int kPaneBar = 14;
+
+// The child in a scrolling area of the content whose bar stays shown while
+// the child is taller: a thin ink thumb centred in the `size` pixels at the
+// area's right, `rim` pixels clear of its right edge and `ends` pixels of
+// its top and bottom.
+std::shared_ptr<droid::ScrollView> scrolling(CommandContext* a, const CartoonSkin& skin,
+                                             const std::shared_ptr<droid::View>& child, int size,
+                                             int rim, int ends) {
+  auto area = a->scroll(child);
+  area->setTag(droid::Obj(std::string(Windows::SCROLLS_TAG)));
+  auto thumb = std::make_shared<droid::GradientDrawable>();
+  thumb->setColor(CartoonPalette::alpha(skin.palette.ink, 0.55f));
+  thumb->setCornerRadius(static_cast<float>(a->hu(3)));
+  const int thickness = a->hu(5);
+  const int side = std::max(0, (size - rim - thickness) / 2);
+  area->setVerticalScrollbarThumbDrawable(
+      std::make_shared<droid::InsetDrawable>(thumb, side, ends, rim + side, ends));
+  area->setScrollBarSize(size);
+  area->setScrollbarFadingEnabled(false);
+  return area;
+}
+
 int clampInt(long long value) {
   return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
@@ -111,141 +139,171 @@ void NativeHunts::show() {
   const std::shared_ptr<CartoonSkin> skin = a->windows().cartoon();
   const bool wide = landscape();
 
-  auto content = a->col();
-  std::shared_ptr<droid::LinearLayout> main = wide ? a->row() : a->col();
-  main->setGravity(Gravity::TOP);
-  auto controls = a->col();
-
   progressBar.reset();
   claimButton.reset();
   actions.reset();
+  list.reset();
+  pager.reset();
   shownProgress = -1;
 
-  if (wide) {
-    content->addView(categories(true));
-    main->addView(controls, params(0, LayoutParams::WRAP_CONTENT, 0.9f));
-  } else if (listing) {
-    main->addView(controls, params(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT));
+  auto content = a->col();
+  if (wide) content->addView(categories(true));
+
+  // The list and the contract each scroll in their own area; the pager and
+  // the contract's commands stand under them and stay in view.
+  std::shared_ptr<droid::ScrollView> listArea;
+  if (wide || listing) {
+    pager = a->col();
+    auto column = a->col();
+    auto controlsParams = params(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT);
+    controlsParams->rightMargin = a->hu(kGutter);
+    column->addView(controls(wide), controlsParams);
+    listArea = scrolling(a, *skin, column, a->hu(kGutter), 0, a->hu(2));
   }
 
-  if (wide || listing) {
-    section(controls.get(), t("choose"));
-
-    std::shared_ptr<droid::EditText> search = a->input(t("search"), false);
-    search->setText(query);
-    std::shared_ptr<droid::EditText> levelField = a->input(a->t("window.level_label"), false);
-    levelField->contentDescription = t("level");
-    levelField->setInputType(2);
-    if (level > 0) levelField->setText(std::to_string(level));
-    auto fields = a->row();
-    fields->addView(search, params(0, LayoutParams::WRAP_CONTENT, 2.0f));
-    fields->addView(levelField, params(0, LayoutParams::WRAP_CONTENT, 1.0f));
-    controls->addView(fields);
-
-    // The strength options run up to the largest difficulty, within bounds.
-    long long strongest = 1;
+  if ((wide || !listing) && selected.empty()) {
     const droid::JSONObject species = Json::object(data, "species");
-    for (const std::string& id : species.keys()) {
-      strongest =
-          std::max<long long>(strongest, Json::object(species, id).optLong("difficulty", 0));
+    for (const droid::JSONObject& creature :
+         Json::list(Json::array(a->state().catalog, "monsters"))) {
+      const std::string id = creature.optString("id");
+      if (species.optJSONObject(id)) {
+        selected = id;
+        break;
+      }
     }
-    if (strongest > STRENGTH_LIMIT) {
-      noteOnce("Hunting difficulty " + std::to_string(strongest) + " above the strength options");
-      strongest = STRENGTH_LIMIT;
+  }
+  std::shared_ptr<droid::ScrollView> contractArea;
+  if ((wide || !listing) && !selected.empty()) {
+    contract = a->col();
+    contract->setBackground(skin->group());
+    // The right side is wider: the scroll bar runs there, inside the rim.
+    contract->setPadding(a->hu(8), a->hu(8), a->hu(kPaneBar), a->hu(8));
+    auto column = a->col();
+    column->addView(contract, params(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT));
+    // Clear of the pane's rounded corners.
+    contractArea = scrolling(a, *skin, column, a->hu(kPaneBar), skin->u(3), a->hu(14));
+    actions = a->row();
+  }
+
+  auto areaParams = params(LayoutParams::MATCH_PARENT, 0, 1.0f);
+  areaParams->topMargin = a->hu(wide ? 6 : 0);
+  if (wide) {
+    auto areas = a->row();
+    auto under = a->row();
+    under->setGravity(Gravity::CENTER_VERTICAL);
+    if (listArea) {
+      areas->addView(listArea, params(0, LayoutParams::MATCH_PARENT, 0.9f));
+      auto pagerParams = params(0, a->hu(46), 0.9f);
+      pagerParams->rightMargin = a->hu(kGutter);
+      under->addView(pager, pagerParams);
     }
-    std::vector<std::string> options{t("strength")};
-    for (long long n = 1; n <= strongest; ++n) options.push_back("\u25C6 " + std::to_string(n));
-    auto strengthRow = a->row();
-    filter(strengthRow.get(), std::move(options), strength, [this](int position) {
-      if (position == strength) return;
-      strength = position;
-      page = 0;
-      render();
-    });
-
-    if (!wide) controls->addView(categories(false));
-    controls->addView(strengthRow);
-
-    auto panel = a->col();
-    panel->setBackground(skin->group());
-    panel->setPadding(a->hu(6), a->hu(6), a->hu(6), a->hu(6));
-    list = a->col();
-    panel->addView(list, params(LayoutParams::MATCH_PARENT, a->hu(wide ? 204 : 340)));
-    pager = a->col();
+    if (contractArea) {
+      areas->addView(contractArea, params(0, LayoutParams::MATCH_PARENT, 1.25f));
+      // The commands stand under the contract's pane, at its inner width.
+      auto inner = params(0, LayoutParams::WRAP_CONTENT, 1.25f);
+      inner->leftMargin = a->hu(8);
+      inner->rightMargin = a->hu(kPaneBar);
+      under->addView(actions, inner);
+    }
+    content->addView(areas, areaParams);
+    Windows::full(a, content.get(), under, 4);
+  } else if (listArea) {
+    content->addView(listArea, areaParams);
     auto pagerParams = params(LayoutParams::MATCH_PARENT, a->hu(46));
     pagerParams->topMargin = a->hu(4);
-    panel->addView(pager, pagerParams);
-    controls->addView(panel, params(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT));
+    pagerParams->rightMargin = a->hu(kGutter);
+    content->addView(pager, pagerParams);
+  } else if (contractArea) {
+    content->addView(contractArea, areaParams);
+    auto inner = params(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT);
+    inner->topMargin = a->hu(4);
+    inner->leftMargin = a->hu(8);
+    inner->rightMargin = a->hu(kPaneBar);
+    content->addView(actions, inner);
+  }
 
-    // The fields hold their texts already: the watchers start from here.
-    std::weak_ptr<droid::EditText> weakSearch = search;
-    watch(search, droid::Runnable([this, weakSearch] {
-            const std::shared_ptr<droid::EditText> field = weakSearch.lock();
-            if (!field) return;
-            query = field->text.toString();
-            page = 0;
-            render();
-          }));
-    std::weak_ptr<droid::EditText> weakLevel = levelField;
-    watch(levelField, droid::Runnable([this, weakLevel] {
-            const std::shared_ptr<droid::EditText> field = weakLevel.lock();
-            if (!field) return;
-            level = levelOf(field->text.toString());
-            page = 0;
-            render();
-          }));
+  if (listArea) render();
+  if (contractArea) {
+    listing = false;
+    showContract();
+  }
+
+  Windows::full(a, content.get(), footer(), 5);
+  a->windows().show(t("title"), content, "hunts");
+}
+
+std::shared_ptr<droid::LinearLayout> NativeHunts::controls(bool wide) {
+  CommandContext* a = activity;
+  const std::shared_ptr<CartoonSkin> skin = a->windows().cartoon();
+  auto controls = a->col();
+  section(controls.get(), t("choose"));
+
+  std::shared_ptr<droid::EditText> search = a->input(t("search"), false);
+  search->setText(query);
+  std::shared_ptr<droid::EditText> levelField = a->input(a->t("window.level_label"), false);
+  levelField->contentDescription = t("level");
+  levelField->setInputType(2);
+  if (level > 0) levelField->setText(std::to_string(level));
+  auto fields = a->row();
+  fields->addView(search, params(0, LayoutParams::WRAP_CONTENT, 2.0f));
+  fields->addView(levelField, params(0, LayoutParams::WRAP_CONTENT, 1.0f));
+  controls->addView(fields);
+
+  // The strength options run up to the largest difficulty, within bounds.
+  long long strongest = 1;
+  const droid::JSONObject species = Json::object(data, "species");
+  for (const std::string& id : species.keys()) {
+    strongest = std::max<long long>(strongest, Json::object(species, id).optLong("difficulty", 0));
+  }
+  if (strongest > STRENGTH_LIMIT) {
+    noteOnce("Hunting difficulty " + std::to_string(strongest) + " above the strength options");
+    strongest = STRENGTH_LIMIT;
+  }
+  std::vector<std::string> options{t("strength")};
+  for (long long n = 1; n <= strongest; ++n) options.push_back("\u25C6 " + std::to_string(n));
+  auto strengthRow = a->row();
+  filter(strengthRow.get(), std::move(options), strength, [this](int position) {
+    if (position == strength) return;
+    strength = position;
+    page = 0;
     render();
-  }
+  });
 
-  if (wide) {
-    auto scroller = a->scroll(main);
-    scroller->setTag(droid::Obj(std::string(Windows::SCROLLS_TAG)));
-    auto scrollerParams = params(LayoutParams::MATCH_PARENT, 0, 1.0f);
-    scrollerParams->topMargin = a->hu(6);
-    content->addView(scroller, scrollerParams);
-  } else {
-    Windows::full(a, content.get(), main, 0.0f);
-  }
+  if (!wide) controls->addView(categories(false));
+  controls->addView(strengthRow);
 
-  if (wide || !listing) {
-    if (selected.empty()) {
-      const droid::JSONObject species = Json::object(data, "species");
-      for (const droid::JSONObject& creature :
-           Json::list(Json::array(a->state().catalog, "monsters"))) {
-        const std::string id = creature.optString("id");
-        if (species.optJSONObject(id)) {
-          selected = id;
-          break;
-        }
-      }
-    }
-    if (!selected.empty()) {
-      contract = a->col();
-      contract->setBackground(skin->group());
-      contract->setPadding(a->hu(8), a->hu(8), a->hu(8), a->hu(8));
-      if (wide) {
-        auto side = params(0, LayoutParams::WRAP_CONTENT, 1.25f);
-        side->leftMargin = a->hu(8);
-        main->addView(contract, side);
-        // The commands stand under the contract's pane, at its inner width.
-        auto under = a->row();
-        under->addView(std::make_shared<droid::View>(a), params(0, 0, 0.9f));
-        actions = a->row();
-        auto inner = params(0, LayoutParams::WRAP_CONTENT, 1.25f);
-        inner->leftMargin = a->hu(16);
-        inner->rightMargin = a->hu(8);
-        under->addView(actions, inner);
-        Windows::full(a, content.get(), under, 4);
-      } else {
-        main->addView(contract, params(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT));
-      }
-      listing = false;
-      showContract();
-    }
-  }
+  auto panel = a->col();
+  panel->setBackground(skin->group());
+  panel->setPadding(a->hu(6), a->hu(6), a->hu(6), a->hu(6));
+  list = a->col();
+  panel->addView(list, params(LayoutParams::MATCH_PARENT, a->hu(wide ? 204 : 340)));
+  controls->addView(panel, params(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT));
 
-  // The footer: the rank and points, the reputation towards the next rank,
-  // the history and the hunters' ranking.
+  // The fields hold their texts already: the watchers start from here.
+  std::weak_ptr<droid::EditText> weakSearch = search;
+  watch(search, droid::Runnable([this, weakSearch] {
+          const std::shared_ptr<droid::EditText> field = weakSearch.lock();
+          if (!field) return;
+          query = field->text.toString();
+          page = 0;
+          render();
+        }));
+  std::weak_ptr<droid::EditText> weakLevel = levelField;
+  watch(levelField, droid::Runnable([this, weakLevel] {
+          const std::shared_ptr<droid::EditText> field = weakLevel.lock();
+          if (!field) return;
+          level = levelOf(field->text.toString());
+          page = 0;
+          render();
+        }));
+  return controls;
+}
+
+// The footer: the rank and points, the reputation towards the next rank,
+// the history and the hunters' ranking.
+std::shared_ptr<droid::LinearLayout> NativeHunts::footer() {
+  CommandContext* a = activity;
+  const std::shared_ptr<CartoonSkin> skin = a->windows().cartoon();
   auto footer = a->row();
   footer->setGravity(Gravity::CENTER_VERTICAL);
   auto info = a->col();
@@ -277,9 +335,7 @@ void NativeHunts::show() {
                                     a->actions().action("socialView", Json::obj("view", "ranking",
                                                                                 "mode", "hunters"));
                                   })));
-  Windows::full(a, content.get(), footer, 5);
-
-  a->windows().show(t("title"), content, "hunts");
+  return footer;
 }
 
 std::shared_ptr<droid::LinearLayout> NativeHunts::categories(bool oneRow) {

@@ -11,7 +11,9 @@
 #include "droid/view/buttons.h"
 #include "droid/view/edit_text.h"
 #include "droid/view/progress.h"
+#include "droid/view/scroll_view.h"
 #include "droid/view/spinner.h"
+#include "droid/view/view_misc.h"
 #include "game/common/Json.h"
 #include "game/features/NativeHunts.h"
 #include "game/features/hunts_fixture.h"
@@ -49,6 +51,22 @@ class HuntsWindow : public test::HuntsTest {
     }
     return out;
   }
+  // The view lies whole inside each of its parents up to `area`, as
+  // drawn: a part scrolled or laid out past a parent's edges is hidden.
+  static bool inView(droid::View* view, droid::View* area) {
+    int x = 0, y = 0;
+    for (droid::View* v = view; v != area; v = v->getParent()) {
+      droid::ViewGroup* parent = v->getParent();
+      if (!parent) return false;
+      x += v->getLeft() - parent->getScrollX();
+      y += v->getTop() - parent->getScrollY();
+      if (x < 0 || y < 0 || x + view->getWidth() > parent->getWidth() ||
+          y + view->getHeight() > parent->getHeight()) {
+        return false;
+      }
+    }
+    return true;
+  }
   static void type(droid::EditText* field, const std::string& text) {
     for (char c : text) field->onCharTyped(static_cast<char32_t>(c));
   }
@@ -62,67 +80,130 @@ TEST_F(HuntsWindow, LandscapeShowsOneTabRowAboveTheListBesideTheContract) {
   for (const std::string& key : NativeHunts::CATEGORIES) {
     EXPECT_EQ(view("hunt.tab." + key)->getParent(), row) << key;
   }
-  // The tab row's column comes first in the content, above the main row,
-  // which scrolls on its own: the commands under it stay in place.
+  // The tab row's column comes first in the content, above the row of the
+  // two areas, the list's and the contract's, each scrolling on its own:
+  // the pager and the commands under them stay in place.
   droid::ViewGroup* content = row->getParent()->getParent();
-  droid::View* panel = hunts().list->getParent();
-  droid::View* controls = panel->getParent();
-  droid::ViewGroup* main = controls->getParent();
-  droid::ViewGroup* scroller = main->getParent();
-  ASSERT_EQ(scroller->getParent(), content);
-  EXPECT_EQ(scroller->getTag().toString(), NativeGameplayWindows::SCROLLS_TAG);
   EXPECT_EQ(content->getChildAt(0), row->getParent());
+  droid::View* controls = hunts().list->getParent()->getParent();
+  droid::ViewGroup* listArea = controls->getParent()->getParent();
+  droid::ViewGroup* contractArea = hunts().contract->getParent()->getParent();
+  ASSERT_EQ(listArea->getParent(), contractArea->getParent());
+  ASSERT_EQ(listArea->getParent()->getParent(), content);
+  for (droid::ViewGroup* area : {listArea, contractArea}) {
+    EXPECT_EQ(area->getTag().toString(), NativeGameplayWindows::SCROLLS_TAG);
+  }
+  EXPECT_FLOAT_EQ(params(listArea).weight, 0.9f);
+  EXPECT_FLOAT_EQ(params(contractArea).weight, 1.25f);
   ASSERT_TRUE(hunts().actions);
-  EXPECT_FALSE(within(scroller, hunts().actions.get()));
+  EXPECT_EQ(hunts().pager->getParent(), hunts().actions->getParent());
+  EXPECT_FALSE(within(listArea, hunts().pager.get()));
+  EXPECT_FALSE(within(contractArea, hunts().actions.get()));
   EXPECT_TRUE(within(hunts().actions.get(), textView(root(), activity->t("hunt.accept"))));
-  EXPECT_EQ(params(controls).width, 0);
-  EXPECT_FLOAT_EQ(params(controls).weight, 0.9f);
   EXPECT_EQ(params(hunts().list.get()).height, activity->hu(204));
   EXPECT_EQ(params(hunts().pager.get()).height, activity->hu(46));
-  ASSERT_EQ(hunts().contract->getParent(), main);
-  EXPECT_FLOAT_EQ(params(hunts().contract.get()).weight, 1.25f);
-  EXPECT_EQ(params(hunts().contract.get()).leftMargin, activity->hu(8));
   EXPECT_EQ(activity->openDialog ? activity->windowKey : "", "hunts");
 }
 
-// The contract's commands read whole inside the window, unscrolled, at
-// every size, over a contract with rewards, titles and items.
+// The contract's commands and the pager read whole in view, unscrolled, at
+// every size, over a contract with rewards, titles and items and a list of
+// two pages; where the window has the room, the reward cards too.
 TEST_F(HuntsWindow, TheCommandsStayWholeInViewAtEverySize) {
+  catalogue(creatures(7));
   const std::string offer = R"({"goal": 5, "xp": 60, "gold": 80, "points": 90,
       "titles": [{"en": "Rat Hunter"}], "items": [{"id": "pocao_vida", "quantity": 3}]})";
+  std::vector<std::string> others = ids(7);
+  others.erase(others.begin());
   const droid::JSONObject data = full(R"({"c0": {"difficulty": 1, "regions": ["A", "B"],
-      "offers": [{"goal": 2}, )" + offer + R"(, {"goal": 10}, {"goal": 20}]},
-      "c1": {"difficulty": 2, "offers": [{"goal": 8}]}})",
+      "offers": [{"goal": 2}, )" + offer + R"(, {"goal": 10}, {"goal": 20}]}, )" +
+                                          species(others).substr(1),
                                       R"("active": {"c0": {"stage": 2, "offer": )" + offer +
                                           R"(, "count": 1, "token": 77}}, "claimed": {"c0": 1})");
-  for (const auto& [w, h] : std::vector<std::pair<int, int>>{
-           {1280, 720}, {1920, 1080}, {1024, 640}, {800, 600}, {720, 1280}}) {
+  const struct {
+    int w, h;
+    bool roomy;
+  } sizes[] = {{1280, 720, true},  {1920, 1080, true}, {1280, 800, true},
+               {1024, 640, false}, {800, 600, false},  {720, 1280, false}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+    screen(size.w, size.h);
+    hunts().receive(data);
+    // In portrait the contract shows in place of the list, then the list.
+    for (const bool listing : {false, true}) {
+      hunts().listing = listing;
+      hunts().show();
+      settle();
+      droid::View* area = view(NativeGameplayWindows::CONTENT_TAG);
+      ASSERT_TRUE(area);
+      const bool wide = size.w > size.h;
+      ASSERT_EQ(within(root(), hunts().contract.get()), wide || !listing);
+      ASSERT_EQ(within(root(), hunts().list.get()), wide || listing);
+      std::vector<std::pair<std::string, droid::View*>> shown;
+      if (wide || !listing) {
+        for (const char* key : {"hunt.accept", "hunt.cancel", "hunt.collect"}) {
+          const std::string name = activity->t(key);
+          shown.emplace_back(key, find(root(), [&](droid::View* v) {
+                               auto* b = dynamic_cast<droid::Button*>(v);
+                               return b &&
+                                      (b->text.toString() == name || b->contentDescription == name);
+                             }));
+        }
+        // The reward cards, each the parent of its caption.
+        for (const char* key : {"hunt.xp", "hunt.gold", "hunt.points"}) {
+          droid::View* caption = textView(hunts().contract.get(), activity->t(key));
+          if (size.roomy) shown.emplace_back(key, caption ? caption->getParent() : nullptr);
+        }
+      }
+      if (wide || listing) {
+        for (const char* key : {"hunt.previous", "hunt.next"}) shown.emplace_back(key, view(key));
+      }
+      for (const auto& [key, v] : shown) {
+        ASSERT_TRUE(v) << key;
+        EXPECT_TRUE(inView(v, area)) << key;
+      }
+      if (wide) break;
+    }
+    activity->closeDialog();
+    settle();
+  }
+}
+
+// An area with more below shows its bar, at every size where one scrolls,
+// and the wheel over it scrolls it.
+TEST_F(HuntsWindow, AnAreaThatScrollsShowsItsBarAndTheWheelScrollsIt) {
+  catalogue(creatures(7));
+  const std::string offer = R"({"goal": 5, "xp": 60, "gold": 80, "points": 90,
+      "titles": [{"en": "Rat Hunter"}, {"en": "Rat Slayer"}],
+      "items": [{"id": "pocao_vida", "quantity": 3}]})";
+  const droid::JSONObject data = full(R"({"c0": {"difficulty": 1, "regions": ["A", "B"],
+      "offers": [)" + offer + R"(]}, "c1": {"difficulty": 2, "offers": [{"goal": 8}]}})");
+  for (const auto& [w, h] : std::vector<std::pair<int, int>>{{800, 600}, {1024, 640}, {540, 720}}) {
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
     screen(w, h);
     hunts().receive(data);
-    // In portrait the contract shows in place of the list.
-    hunts().listing = false;
-    hunts().show();
-    settle();
-    droid::View* area = view(NativeGameplayWindows::CONTENT_TAG);
-    ASSERT_TRUE(area);
-    for (const char* key : {"hunt.accept", "hunt.cancel", "hunt.collect"}) {
-      const std::string name = activity->t(key);
-      droid::View* button = find(root(), [&](droid::View* v) {
-        auto* b = dynamic_cast<droid::Button*>(v);
-        return b && (b->text.toString() == name || b->contentDescription == name);
-      });
-      ASSERT_TRUE(button) << key;
-      // Its box in the content area's coordinates, as drawn.
-      int x = 0, y = 0;
-      for (droid::View* v = button; v && v != area; v = v->getParent()) {
-        x += v->getLeft() - (v->getParent() ? v->getParent()->getScrollX() : 0);
-        y += v->getTop() - (v->getParent() ? v->getParent()->getScrollY() : 0);
+    for (const bool listing : {true, false}) {
+      hunts().listing = listing;
+      hunts().show();
+      settle();
+      int scrolling = 0;
+      for (droid::ScrollView* area : allOf<droid::ScrollView>(root())) {
+        if (area->getTag().toString() != NativeGameplayWindows::SCROLLS_TAG) continue;
+        if (!area->canScrollVertically(1)) continue;
+        ++scrolling;
+        EXPECT_TRUE(area->verticalScrollBarEnabled);
+        EXPECT_FALSE(area->isScrollbarFadingEnabled());
+        int at[2] = {0, 0};
+        area->getLocationInWindow(at);
+        auto wheel =
+            droid::MotionEvent::obtain(0, 0, droid::MotionEvent::ACTION_SCROLL,
+                                       static_cast<float>(at[0] + area->getWidth() / 2),
+                                       static_cast<float>(at[1] + area->getHeight() / 2), 0);
+        wheel->axisVScroll = -1;
+        root()->dispatchGenericMotionEvent(*wheel);
+        EXPECT_GT(area->getScrollY(), 0);
       }
-      EXPECT_GE(x, 0) << key;
-      EXPECT_GE(y, 0) << key;
-      EXPECT_LE(x + button->getWidth(), area->getWidth()) << key;
-      EXPECT_LE(y + button->getHeight(), area->getHeight()) << key;
+      EXPECT_GT(scrolling, 0) << "listing " << listing;
+      if (w > h) break;
     }
     activity->closeDialog();
     settle();
@@ -144,7 +225,7 @@ TEST_F(HuntsWindow, PortraitShowsTheListOrTheContract) {
   EXPECT_TRUE(hunts().listing);
   EXPECT_FALSE(within(root(), hunts().contract.get()));
 
-  // The contract mode: the contract and the footer only.
+  // The contract mode: the contract's area, its commands and the footer only.
   hunts().listing = false;
   hunts().show();
   EXPECT_FALSE(within(root(), hunts().list.get()));
@@ -152,7 +233,9 @@ TEST_F(HuntsWindow, PortraitShowsTheListOrTheContract) {
   EXPECT_TRUE(fields().empty());
   droid::ViewGroup* main = hunts().contract->getParent();
   EXPECT_EQ(main->getChildCount(), 1);
-  EXPECT_EQ(main->getParent()->getChildCount(), 2) << "the main column and the footer";
+  droid::ViewGroup* content = main->getParent()->getParent();
+  ASSERT_EQ(content->getChildCount(), 3);
+  EXPECT_EQ(content->getChildAt(1), hunts().actions.get());
   EXPECT_TRUE(hasText(root(), activity->t("hunt.history")));
 }
 
