@@ -32,12 +32,11 @@
 //   the reader (decode, merge) and the UI thread (hand-out), the peak
 //   resident set; the first full state (the connection's welcome) and,
 //   after the player went back to the roster and entered again, the second
-//   connection's; and the name labels drawn per frame ("labels_drawn":
-//   those with room by their owners, see NativeNameRenderer::separate; in a
-//   packed crowd most are hidden). Run the counts in order of size (as
-//   registered): the JSON pool keeps the most memory an earlier client
-//   took; a count alone in its process (a filter) is a fresh client's first
-//   state.
+//   connection's, each with the page faults its decode took; and the name labels drawn per frame
+//   ("labels_drawn": those with room by their owners, see NativeNameRenderer::separate; in a packed
+//   crowd most are hidden). Run the counts in order of size (as registered): the JSON pool keeps
+//   the most memory an earlier client took; a count alone in its process (a filter) is a fresh
+//   client's first state.
 // - BM_CrowdRoomy/crowd:N/spacing:S: the same for a crowd whose labels have
 //   room: N members one to a cell, S tiles apart, each stepping beside its
 //   cell and back (`--crowd N --crowd-spacing S`: the floor of the spawn
@@ -674,6 +673,9 @@ void crowdFrames(benchmark::State& state, const std::vector<std::string>& crowd,
       mean(static_cast<double>(socket->fullStates.decodeNanos) * 1e-6, socket->fullStates.states);
   state.counters["full_merge_ms"] =
       mean(static_cast<double>(socket->fullStates.mergeNanos) * 1e-6, socket->fullStates.states);
+  // Its page faults: new memory touched first while decoding.
+  state.counters["full_decode_faults"] =
+      mean(static_cast<double>(socket->fullStates.decodeFaults), socket->fullStates.states);
   state.counters["entities"] = c->entities();
   state.counters["peak_rss_mb"] = statusKb("VmHWM") / 1024.0;
   // The second full state: the world entered again on a new connection.
@@ -688,6 +690,8 @@ void crowdFrames(benchmark::State& state, const std::vector<std::string>& crowd,
       mean(static_cast<double>(again->fullStates.decodeNanos) * 1e-6, again->fullStates.states);
   state.counters["second_full_merge_ms"] =
       mean(static_cast<double>(again->fullStates.mergeNanos) * 1e-6, again->fullStates.states);
+  state.counters["second_full_decode_faults"] =
+      mean(static_cast<double>(again->fullStates.decodeFaults), again->fullStates.states);
 }
 
 void BM_Crowd(benchmark::State& state) {

@@ -1,5 +1,6 @@
 #include "game/net/GameSocket.h"
 
+#include <sys/resource.h>
 #include <time.h>
 
 #include <algorithm>
@@ -31,6 +32,13 @@ long long threadNanos() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+}
+
+// The page faults the calling thread has taken.
+long long threadFaults() {
+  rusage usage{};
+  if (getrusage(RUSAGE_THREAD, &usage) != 0) return 0;
+  return static_cast<long long>(usage.ru_minflt) + static_cast<long long>(usage.ru_majflt);
 }
 
 // Frames read through one buffer: one recv fills it with what is available.
@@ -197,9 +205,11 @@ void GameSocket::readFrames(const std::shared_ptr<Connection>& connection) {
     if (length > 0) reader.read(payload.data(), payload.size());
     lastReceive.store(droid::System::nanoTime());
     if (!connection->active.load()) break;
+    const long long faults = threadFaults();
     const long long before = threadNanos();
     const droid::JSONObject message = Wire::unpack(payload);
     decodeNanos = threadNanos() - before;
+    decodeFaults = threadFaults() - faults;
     if (!handle(connection, type, message)) break;
   }
 }
@@ -283,6 +293,7 @@ bool GameSocket::onState(const std::shared_ptr<Connection>& connection,
   listener->message(presented, message);
   IntakeTimes& times = delta ? deltaStates : fullStates;
   times.decodeNanos += decodeNanos;
+  times.decodeFaults += decodeFaults;
   times.mergeNanos += handing - merging;
   times.handNanos += threadNanos() - handing;
   ++times.states;

@@ -112,9 +112,11 @@ class GameSocket : public std::enable_shared_from_this<GameSocket> {
 
   // The reader thread's CPU time on the states it took, by step: decoding
   // the frame, merging it into the state (with the snapshot made for the
-  // listener) and handing it to the listener. Full states and deltas apart.
+  // listener) and handing it to the listener; and the page faults the
+  // decodes took (first touches of new memory, which the CPU time counts).
+  // Full states and deltas apart.
   struct IntakeTimes {
-    std::atomic<long long> states{0}, decodeNanos{0}, mergeNanos{0}, handNanos{0};
+    std::atomic<long long> states{0}, decodeNanos{0}, mergeNanos{0}, handNanos{0}, decodeFaults{0};
   };
   IntakeTimes fullStates, deltaStates;
 
@@ -185,8 +187,8 @@ class GameSocket : public std::enable_shared_from_this<GameSocket> {
   int32_t lastId = 0;                   // locked
   int64_t lastSequence = 0;             // reader thread only
   std::atomic<int64_t> lastReceive{0};
-  // The reader's CPU time decoding the frame being handled.
-  long long decodeNanos = 0;
+  // The reader's CPU time and page faults decoding the frame being handled.
+  long long decodeNanos = 0, decodeFaults = 0;
   droid::JSONObject state{nullptr};  // reader thread only
   // Which of the state's entity rows carry statuses (reader thread only).
   Protocol2::StatusRows statusRows;
