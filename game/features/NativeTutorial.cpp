@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <typeinfo>
+#include <variant>
 #include <vector>
 
 #include "droid/graphics/bitmap.h"
@@ -38,10 +39,46 @@ droid::Obj tag(const char* name) { return droid::Obj(std::string(name)); }
 // The glow frame around the taught control. It lies over the control, yet a
 // press on it is the control's: the HUD's frames keep a press on any plain
 // view they show, so the frame declares itself one that answers for itself,
-// and answers nothing.
+// and answers nothing. The key captions the HUD shows beside its controls
+// stay whole over it: the frame leaves out each caption's box it meets.
 class Glow : public droid::View, public HudFrame::SeeThrough {
  public:
-  using droid::View::View;
+  Glow(droid::Context* context, const std::shared_ptr<droid::FrameLayout>& hud)
+      : droid::View(context), controls(hud) {}
+
+  void draw(droid::Canvas& canvas) override {
+    const int save = canvas.save();
+    if (const auto shown = controls.lock()) {
+      int at[2] = {0, 0};
+      getLocationInWindow(at);
+      leaveOutCaptions(canvas, *shown, at);
+    }
+    droid::View::draw(canvas);
+    canvas.restoreToCount(save);
+  }
+
+ private:
+  static bool isCaption(const droid::View& view) {
+    const auto* name = std::get_if<std::string>(&view.getTag());
+    return name && (name->rfind("hud.keybind.", 0) == 0 || name->rfind("hud.padbadge.", 0) == 0);
+  }
+  void leaveOutCaptions(droid::Canvas& canvas, const droid::ViewGroup& group, const int at[2]) {
+    for (int i = 0; i < group.getChildCount(); ++i) {
+      const droid::View* child = group.getChildAt(i);
+      if (child->getVisibility() != droid::View::VISIBLE) continue;
+      if (isCaption(*child)) {
+        int c[2] = {0, 0};
+        child->getLocationInWindow(c);
+        const float left = static_cast<float>(c[0] - at[0]), top = static_cast<float>(c[1] - at[1]);
+        canvas.clipOutRect(left, top, left + static_cast<float>(child->getWidth()),
+                           top + static_cast<float>(child->getHeight()));
+      } else if (const auto* inner = dynamic_cast<const droid::ViewGroup*>(child)) {
+        leaveOutCaptions(canvas, *inner, at);
+      }
+    }
+  }
+
+  std::weak_ptr<droid::FrameLayout> controls;
 };
 
 // The card's left edge moved left of every control the HUD shows that its
@@ -303,7 +340,7 @@ droid::RectF NativeTutorial::highlight(NativeHud& h, const std::string& control,
   const float cx = X + W / 2, cy = Y + Hc / 2;
   const bool bag = control == "inventory";
 
-  auto glow = std::make_shared<Glow>(activity);
+  auto glow = std::make_shared<Glow>(activity, h.content);
   glow->setTag(tag("tutorial.frame"));
   auto frame = pill(h, 0x2CFFEF91, 0x11FFDF79, bag ? 14 : W, static_cast<int>(0xFFFFD469u));
   frame->setStroke(std::max(1, h.px(3)), static_cast<int>(0xFFFFD469u));
