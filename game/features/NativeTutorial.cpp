@@ -36,48 +36,54 @@ constexpr float kCardWidth = 316;
 
 droid::Obj tag(const char* name) { return droid::Obj(std::string(name)); }
 
+// A point of the window in `view`'s own coordinates.
+void fromWindow(const droid::View& view, float& x, float& y) {
+  if (const droid::View* parent = view.getParent()) fromWindow(*parent, x, y);
+  view.transformFromParent(x, y);
+}
+
+// Leaves out of the canvas, which draws `view`, the box of each key caption
+// the HUD's controls show: what the view draws next runs under the
+// captions, never through their texts.
+void leaveOutCaptions(droid::Canvas& canvas, const droid::View& view,
+                      const droid::ViewGroup& group) {
+  for (int i = 0; i < group.getChildCount(); ++i) {
+    const droid::View* child = group.getChildAt(i);
+    if (child->getVisibility() != droid::View::VISIBLE) continue;
+    const auto* name = std::get_if<std::string>(&child->getTag());
+    if (name && (name->rfind("hud.keybind.", 0) == 0 || name->rfind("hud.padbadge.", 0) == 0)) {
+      const droid::RectF box =
+          droid::t2::mapRectToAncestor(child,
+                                       droid::RectF(0, 0, static_cast<float>(child->getWidth()),
+                                                    static_cast<float>(child->getHeight())),
+                                       nullptr);
+      float x0 = box.left, y0 = box.top, x1 = box.right, y1 = box.bottom;
+      fromWindow(view, x0, y0);
+      fromWindow(view, x1, y1);
+      canvas.clipOutRect(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1));
+    } else if (const auto* inner = dynamic_cast<const droid::ViewGroup*>(child)) {
+      leaveOutCaptions(canvas, view, *inner);
+    }
+  }
+}
+
 // The glow frame around the taught control. It lies over the control, yet a
 // press on it is the control's: the HUD's frames keep a press on any plain
 // view they show, so the frame declares itself one that answers for itself,
-// and answers nothing. The key captions the HUD shows beside its controls
-// stay whole over it: the frame leaves out each caption's box it meets.
+// and answers nothing. It runs under the key captions.
 class Glow : public droid::View, public HudFrame::SeeThrough {
  public:
-  Glow(droid::Context* context, const std::shared_ptr<droid::FrameLayout>& hud)
-      : droid::View(context), controls(hud) {}
+  Glow(droid::Context* context, const std::shared_ptr<droid::FrameLayout>& controls)
+      : droid::View(context), controls(controls) {}
 
   void draw(droid::Canvas& canvas) override {
     const int save = canvas.save();
-    if (const auto shown = controls.lock()) {
-      int at[2] = {0, 0};
-      getLocationInWindow(at);
-      leaveOutCaptions(canvas, *shown, at);
-    }
+    if (const auto shown = controls.lock()) leaveOutCaptions(canvas, *this, *shown);
     droid::View::draw(canvas);
     canvas.restoreToCount(save);
   }
 
  private:
-  static bool isCaption(const droid::View& view) {
-    const auto* name = std::get_if<std::string>(&view.getTag());
-    return name && (name->rfind("hud.keybind.", 0) == 0 || name->rfind("hud.padbadge.", 0) == 0);
-  }
-  void leaveOutCaptions(droid::Canvas& canvas, const droid::ViewGroup& group, const int at[2]) {
-    for (int i = 0; i < group.getChildCount(); ++i) {
-      const droid::View* child = group.getChildAt(i);
-      if (child->getVisibility() != droid::View::VISIBLE) continue;
-      if (isCaption(*child)) {
-        int c[2] = {0, 0};
-        child->getLocationInWindow(c);
-        const float left = static_cast<float>(c[0] - at[0]), top = static_cast<float>(c[1] - at[1]);
-        canvas.clipOutRect(left, top, left + static_cast<float>(child->getWidth()),
-                           top + static_cast<float>(child->getHeight()));
-      } else if (const auto* inner = dynamic_cast<const droid::ViewGroup*>(child)) {
-        leaveOutCaptions(canvas, *inner, at);
-      }
-    }
-  }
-
   std::weak_ptr<droid::FrameLayout> controls;
 };
 
@@ -142,7 +148,13 @@ std::shared_ptr<droid::TextView> words(CommandContext* activity, const std::stri
 
 NativeTutorial::Pointer::~Pointer() = default;
 
+NativeTutorial::Pointer::Pointer(droid::Context* context,
+                                 const std::shared_ptr<droid::FrameLayout>& controls)
+    : droid::View(context), controls(controls) {}
+
 void NativeTutorial::Pointer::onDraw(droid::Canvas& canvas) {
+  const int save = canvas.save();
+  if (const auto shown = controls.lock()) leaveOutCaptions(canvas, *this, *shown);
   const float w = static_cast<float>(getWidth()), h = static_cast<float>(getHeight());
   static constexpr float kPoints[][2] = {{0.08f, 0.36f}, {0.52f, 0.36f}, {0.52f, 0.09f},
                                          {0.94f, 0.5f},  {0.52f, 0.91f}, {0.52f, 0.64f},
@@ -162,6 +174,7 @@ void NativeTutorial::Pointer::onDraw(droid::Canvas& canvas) {
   paint.setStyle(droid::Paint::FILL);
   paint.setColor(static_cast<int>(0xFFFFD469u));
   canvas.drawPath(arrow, paint);
+  canvas.restoreToCount(save);
 }
 
 NativeTutorial::NativeTutorial(CommandContext* owner)
@@ -359,7 +372,7 @@ droid::RectF NativeTutorial::highlight(NativeHud& h, const std::string& control,
     ay = cy;
     rotation = 0;
   }
-  auto arrow = std::make_shared<Pointer>(activity);
+  auto arrow = std::make_shared<Pointer>(activity, h.content);
   arrow->setRotation(rotation);
   arrow->contentDescription = activity->t("tutorial.click");
   arrow->setTag(tag("tutorial.arrow"));

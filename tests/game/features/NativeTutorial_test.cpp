@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -486,14 +487,14 @@ TEST_F(TutorialWithoutHints, TheCardIsBuiltWithoutIconsAndLoggedOnce) {
   EXPECT_EQ(logged, 1) << "logged once for two builds";
 }
 
-// The glow frame and the arrow leave every key caption they meet as the HUD
-// draws it: the frame runs under the caption, never through its text.
+// The glow frame and the arrow leave every key caption as the HUD draws it:
+// they run under the captions, never through their texts.
 TEST_F(TutorialTest, TheKeyCaptionsStayWholeOverTheHighlight) {
   struct Case {
     int w, h;
     int step;
-  } cases[] = {{1280, 720, 2}, {720, 1280, 2}, {800, 600, 2},
-               {600, 800, 2},  {1280, 720, 4}, {720, 1280, 4}};
+  } cases[] = {{1280, 720, 2}, {720, 1280, 2}, {800, 600, 2},  {600, 800, 2},
+               {1280, 720, 3}, {800, 600, 3},  {1280, 720, 4}, {720, 1280, 4}};
   for (const char* code : I18n::CODES) {
     for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message() << code << " " << c.w << " x " << c.h << " step " << c.step);
@@ -517,22 +518,24 @@ TEST_F(TutorialTest, TheKeyCaptionsStayWholeOverTheHighlight) {
         view.getLocationOnScreen(at);
         return droid::Rect(at[0], at[1], at[0] + view.getWidth(), at[1] + view.getHeight());
       };
-      // The captions the frame meets, and their pixels with the frame shown.
-      std::vector<droid::Rect> met;
+      // Every caption shown, one of them under the frame or the arrow.
+      std::vector<droid::Rect> captions;
+      bool met = false;
       const droid::FrameLayout& content = *hud().content;
       for (int i = 0; i < content.getChildCount(); ++i) {
         const droid::View& view = *content.getChildAt(i);
-        const std::string tag = view.getTag().toString();
-        if (view.getVisibility() != droid::View::VISIBLE || tag.rfind("hud.keybind.", 0) != 0)
+        if (view.getVisibility() != droid::View::VISIBLE ||
+            view.getTag().toString().rfind("hud.keybind.", 0) != 0)
           continue;
-        droid::Rect box = onScreen(view);
-        if (droid::Rect(box).intersect(onScreen(*glow))) met.push_back(box);
+        captions.push_back(onScreen(view));
+        met = met || droid::Rect(captions.back()).intersect(onScreen(*glow)) ||
+              droid::Rect(captions.back()).intersect(onScreen(*find("tutorial.arrow")));
       }
-      ASSERT_FALSE(met.empty()) << "the taught control's caption";
+      ASSERT_TRUE(met);
       auto pixels = [&] {
         std::vector<int> out;
         const std::shared_ptr<droid::Bitmap> layer = host->layer();
-        for (const droid::Rect& box : met)
+        for (const droid::Rect& box : captions)
           for (int y = box.top; y < box.bottom; ++y)
             for (int x = box.left; x < box.right; ++x) out.push_back(layer->getPixel(x, y));
         return out;
@@ -541,7 +544,15 @@ TEST_F(TutorialTest, TheKeyCaptionsStayWholeOverTheHighlight) {
       glow->setVisibility(droid::View::GONE);
       find("tutorial.arrow")->setVisibility(droid::View::GONE);
       testing_support::settleFrames(*host);
-      EXPECT_TRUE(pixels() == highlighted);
+      const std::vector<int> plain = pixels();
+      // A text's edge may come out a level apart when drawn again; the
+      // glow's faintest fill is many levels.
+      int crossed = 0;
+      for (size_t i = 0; i < plain.size(); ++i)
+        for (int shift : {0, 8, 16, 24})
+          if (std::abs(((plain[i] >> shift) & 0xFF) - ((highlighted[i] >> shift) & 0xFF)) > 1)
+            ++crossed;
+      EXPECT_EQ(crossed, 0) << "channels the highlight changes";
     }
   }
   activity->changeLanguage("pt-BR");
