@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <typeinfo>
+#include <variant>
 #include <vector>
 
 #include "droid/graphics/bitmap.h"
@@ -35,13 +36,55 @@ constexpr float kCardWidth = 316;
 
 droid::Obj tag(const char* name) { return droid::Obj(std::string(name)); }
 
+// A point of the window in `view`'s own coordinates.
+void fromWindow(const droid::View& view, float& x, float& y) {
+  if (const droid::View* parent = view.getParent()) fromWindow(*parent, x, y);
+  view.transformFromParent(x, y);
+}
+
+// Leaves out of the canvas, which draws `view`, the box of each key caption
+// the HUD's controls show: what the view draws next runs under the
+// captions, never through their texts.
+void leaveOutCaptions(droid::Canvas& canvas, const droid::View& view,
+                      const droid::ViewGroup& group) {
+  for (int i = 0; i < group.getChildCount(); ++i) {
+    const droid::View* child = group.getChildAt(i);
+    if (child->getVisibility() != droid::View::VISIBLE) continue;
+    const auto* name = std::get_if<std::string>(&child->getTag());
+    if (name && (name->rfind("hud.keybind.", 0) == 0 || name->rfind("hud.padbadge.", 0) == 0)) {
+      const droid::RectF box =
+          droid::t2::mapRectToAncestor(child,
+                                       droid::RectF(0, 0, static_cast<float>(child->getWidth()),
+                                                    static_cast<float>(child->getHeight())),
+                                       nullptr);
+      float x0 = box.left, y0 = box.top, x1 = box.right, y1 = box.bottom;
+      fromWindow(view, x0, y0);
+      fromWindow(view, x1, y1);
+      canvas.clipOutRect(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1));
+    } else if (const auto* inner = dynamic_cast<const droid::ViewGroup*>(child)) {
+      leaveOutCaptions(canvas, view, *inner);
+    }
+  }
+}
+
 // The glow frame around the taught control. It lies over the control, yet a
 // press on it is the control's: the HUD's frames keep a press on any plain
 // view they show, so the frame declares itself one that answers for itself,
-// and answers nothing.
+// and answers nothing. It runs under the key captions.
 class Glow : public droid::View, public HudFrame::SeeThrough {
  public:
-  using droid::View::View;
+  Glow(droid::Context* context, const std::shared_ptr<droid::FrameLayout>& controls)
+      : droid::View(context), controls(controls) {}
+
+  void draw(droid::Canvas& canvas) override {
+    const int save = canvas.save();
+    if (const auto shown = controls.lock()) leaveOutCaptions(canvas, *this, *shown);
+    droid::View::draw(canvas);
+    canvas.restoreToCount(save);
+  }
+
+ private:
+  std::weak_ptr<droid::FrameLayout> controls;
 };
 
 // The card's left edge moved left of every control the HUD shows that its
@@ -105,7 +148,13 @@ std::shared_ptr<droid::TextView> words(CommandContext* activity, const std::stri
 
 NativeTutorial::Pointer::~Pointer() = default;
 
+NativeTutorial::Pointer::Pointer(droid::Context* context,
+                                 const std::shared_ptr<droid::FrameLayout>& controls)
+    : droid::View(context), controls(controls) {}
+
 void NativeTutorial::Pointer::onDraw(droid::Canvas& canvas) {
+  const int save = canvas.save();
+  if (const auto shown = controls.lock()) leaveOutCaptions(canvas, *this, *shown);
   const float w = static_cast<float>(getWidth()), h = static_cast<float>(getHeight());
   static constexpr float kPoints[][2] = {{0.08f, 0.36f}, {0.52f, 0.36f}, {0.52f, 0.09f},
                                          {0.94f, 0.5f},  {0.52f, 0.91f}, {0.52f, 0.64f},
@@ -125,6 +174,7 @@ void NativeTutorial::Pointer::onDraw(droid::Canvas& canvas) {
   paint.setStyle(droid::Paint::FILL);
   paint.setColor(static_cast<int>(0xFFFFD469u));
   canvas.drawPath(arrow, paint);
+  canvas.restoreToCount(save);
 }
 
 NativeTutorial::NativeTutorial(CommandContext* owner)
@@ -303,7 +353,7 @@ droid::RectF NativeTutorial::highlight(NativeHud& h, const std::string& control,
   const float cx = X + W / 2, cy = Y + Hc / 2;
   const bool bag = control == "inventory";
 
-  auto glow = std::make_shared<Glow>(activity);
+  auto glow = std::make_shared<Glow>(activity, h.content);
   glow->setTag(tag("tutorial.frame"));
   auto frame = pill(h, 0x2CFFEF91, 0x11FFDF79, bag ? 14 : W, static_cast<int>(0xFFFFD469u));
   frame->setStroke(std::max(1, h.px(3)), static_cast<int>(0xFFFFD469u));
@@ -322,7 +372,7 @@ droid::RectF NativeTutorial::highlight(NativeHud& h, const std::string& control,
     ay = cy;
     rotation = 0;
   }
-  auto arrow = std::make_shared<Pointer>(activity);
+  auto arrow = std::make_shared<Pointer>(activity, h.content);
   arrow->setRotation(rotation);
   arrow->contentDescription = activity->t("tutorial.click");
   arrow->setTag(tag("tutorial.arrow"));

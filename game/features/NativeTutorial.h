@@ -52,11 +52,15 @@ class NativeTutorial : public TutorialSteps {
   std::string target() const;
 
   // The arrow beside the highlighted control, pointing right before rotation.
+  // It runs under the key captions of `controls`, the HUD's controls.
   class Pointer : public droid::View {
    public:
-    using droid::View::View;
+    Pointer(droid::Context* context, const std::shared_ptr<droid::FrameLayout>& controls);
     ~Pointer() override;
     void onDraw(droid::Canvas& canvas) override;
+
+   private:
+    std::weak_ptr<droid::FrameLayout> controls;
   };
 
   CommandContext* activity;

@@ -356,6 +356,10 @@ void NativeHud::buildPills() {
   pingPill = pill("hud.ping", geometry.connection.width, static_cast<int>(0xFFFFFFFFu));
   pingPill->setCompoundDrawablePadding(px(2));
   fpsPill = pill("hud.fps", geometry.fps.width, static_cast<int>(0xFFFFFFFFu));
+  // No rate is measured before the first tick: the pill says so from the
+  // start, never showing an empty half.
+  fpsPill->setText(fpsText(-1));
+  fpsPill->contentDescription = fpsText(-1);
   bonusPill = pill("hud.event.bonus", 35, static_cast<int>(0xFFFFCA55u));
   // It shows the event badge, and there is none until the status row has one.
   bonusPill->setVisibility(droid::View::GONE);

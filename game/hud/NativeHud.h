@@ -202,6 +202,9 @@ class NativeHud : public HudFrame, public HudControls {
   static std::string roundTrip(double rtt);
   // The frame-rate pill at the uptime `now`.
   void updateFps(int64_t now);
+  // The frame-rate pill's text: the rate, or "—" for a negative one (none
+  // measured yet), then " FPS".
+  static std::string fpsText(int rate);
   // floor(frames × 1000 / ms + 0.5) in single precision; -1 for a negative
   // count or a span that is not positive.
   static int framesPerSecond(int64_t frames, int64_t ms);

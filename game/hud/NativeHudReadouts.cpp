@@ -95,9 +95,13 @@ int NativeHud::framesPerSecond(int64_t frames, int64_t ms) {
       std::floor(static_cast<float>(frames) * 1000.0f / static_cast<float>(ms) + 0.5f));
 }
 
+std::string NativeHud::fpsText(int rate) {
+  return (rate < 0 ? std::string("\u2014") : std::to_string(rate)) + " FPS";
+}
+
 void NativeHud::updateFps(int64_t now) {
   const FrameSource source = frameSource ? frameSource() : FrameSource{};
-  std::string text = "\u2014";
+  int rate = -1;
   if (source.view == nullptr || source.frames == nullptr) {
     fpsView = nullptr;
     fpsFrames = -1;
@@ -114,14 +118,13 @@ void NativeHud::updateFps(int64_t now) {
         now - fpsTime <= 0) {
       // A new measurement starts here.
     } else {
-      const int rate = framesPerSecond(frames - fpsFrames, now - fpsTime);
-      if (rate >= 0) text = std::to_string(rate);
+      rate = framesPerSecond(frames - fpsFrames, now - fpsTime);
     }
     fpsView = source.view;
     fpsFrames = frames;
     fpsTime = now;
   }
-  text += " FPS";
+  const std::string text = fpsText(rate);
   if (fpsPill->text.toString() != text) {
     fpsPill->setText(text);
     fpsPill->contentDescription = text;

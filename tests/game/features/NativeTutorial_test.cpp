@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "droid/data/io.h"
+#include "droid/graphics/bitmap.h"
 #include "droid/graphics/geometry.h"
 #include "droid/view/edit_text.h"
 #include "droid/view/text_view.h"
@@ -23,6 +25,7 @@
 #include "game/diag/FailureLog.h"
 #include "game/hud/hud_fixture.h"
 #include "game/hud/native_hud_probe.h"
+#include "game/i18n/I18n.h"
 #include "game/input/local_world_session.h"
 #include "game/support/notices.h"
 #include "support/window_golden.h"
@@ -482,6 +485,77 @@ TEST_F(TutorialWithoutHints, TheCardIsBuiltWithoutIconsAndLoggedOnce) {
   waitFor([] { return false; }, 200);
   count();
   EXPECT_EQ(logged, 1) << "logged once for two builds";
+}
+
+// The glow frame and the arrow leave every key caption as the HUD draws it:
+// they run under the captions, never through their texts.
+TEST_F(TutorialTest, TheKeyCaptionsStayWholeOverTheHighlight) {
+  struct Case {
+    int w, h;
+    int step;
+  } cases[] = {{1280, 720, 2}, {720, 1280, 2}, {800, 600, 2},  {600, 800, 2},
+               {1280, 720, 3}, {800, 600, 3},  {1280, 720, 4}, {720, 1280, 4}};
+  for (const char* code : I18n::CODES) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << code << " " << c.w << " x " << c.h << " step " << c.step);
+      MainActivityProbe::tutorialGuide(*activity).reset();
+      if (MainActivityProbe::hud(*activity) && activity->contentFrame)
+        activity->contentFrame->removeView(MainActivityProbe::hud(*activity).get());
+      activity->changeLanguage(code);
+      enter(c.w, c.h);
+      tutorial().connected(true);
+      tutorial().step = c.step;
+      tutorial().sync(true);
+      // Drawn twice: a glyph is drawn from its outline the first time and
+      // from its mask after, so both pictures below draw them from masks.
+      testing_support::settleFrames(*host);
+      hud().invalidate();
+      testing_support::settleFrames(*host);
+      droid::View* glow = find("tutorial.frame");
+      ASSERT_NE(glow, nullptr);
+      auto onScreen = [](const droid::View& view) {
+        int at[2];
+        view.getLocationOnScreen(at);
+        return droid::Rect(at[0], at[1], at[0] + view.getWidth(), at[1] + view.getHeight());
+      };
+      // Every caption shown, one of them under the frame or the arrow.
+      std::vector<droid::Rect> captions;
+      bool met = false;
+      const droid::FrameLayout& content = *hud().content;
+      for (int i = 0; i < content.getChildCount(); ++i) {
+        const droid::View& view = *content.getChildAt(i);
+        if (view.getVisibility() != droid::View::VISIBLE ||
+            view.getTag().toString().rfind("hud.keybind.", 0) != 0)
+          continue;
+        captions.push_back(onScreen(view));
+        met = met || droid::Rect(captions.back()).intersect(onScreen(*glow)) ||
+              droid::Rect(captions.back()).intersect(onScreen(*find("tutorial.arrow")));
+      }
+      ASSERT_TRUE(met);
+      auto pixels = [&] {
+        std::vector<int> out;
+        const std::shared_ptr<droid::Bitmap> layer = host->layer();
+        for (const droid::Rect& box : captions)
+          for (int y = box.top; y < box.bottom; ++y)
+            for (int x = box.left; x < box.right; ++x) out.push_back(layer->getPixel(x, y));
+        return out;
+      };
+      const std::vector<int> highlighted = pixels();
+      glow->setVisibility(droid::View::GONE);
+      find("tutorial.arrow")->setVisibility(droid::View::GONE);
+      testing_support::settleFrames(*host);
+      const std::vector<int> plain = pixels();
+      // A text's edge may come out a level apart when drawn again; the
+      // glow's faintest fill is many levels.
+      int crossed = 0;
+      for (size_t i = 0; i < plain.size(); ++i)
+        for (int shift : {0, 8, 16, 24})
+          if (std::abs(((plain[i] >> shift) & 0xFF) - ((highlighted[i] >> shift) & 0xFF)) > 1)
+            ++crossed;
+      EXPECT_EQ(crossed, 0) << "channels the highlight changes";
+    }
+  }
+  activity->changeLanguage("pt-BR");
 }
 
 // Steps 2 and 4 over a dark backdrop, landscape and portrait.

@@ -92,7 +92,8 @@ class HudHostTest : public test::ActivityTest {
 TEST_F(HudHostTest, TimersFollowAttachAndDetach) {
   auto frame = showHost();
   auto hud = std::make_shared<NativeHud>(activity.get(), 1280, 720);
-  EXPECT_EQ(NativeHudProbe::fpsPill(*hud)->text.toString(), "");
+  // Before any tick the pill reads that no rate is measured yet.
+  EXPECT_EQ(NativeHudProbe::fpsPill(*hud)->text.toString(), "\u2014 FPS");
   std::atomic<bool> paused{false};
   std::atomic<unsigned long long> frames{0};
   int view = 0;
