@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "droid/data/json.h"
-#include "droid/graphics/drawable.h"
 #include "droid/lang/exceptions.h"
 #include "droid/lang/jstr.h"
 #include "droid/lang/numbers.h"
@@ -111,15 +110,9 @@ std::shared_ptr<droid::ScrollView> scrolling(CommandContext* a, const CartoonSki
                                              int rim, int ends) {
   auto area = a->scroll(child);
   area->setTag(droid::Obj(std::string(Windows::SCROLLS_TAG)));
-  auto thumb = std::make_shared<droid::GradientDrawable>();
-  thumb->setColor(CartoonPalette::alpha(skin.palette.ink, 0.55f));
-  thumb->setCornerRadius(static_cast<float>(a->hu(3)));
   const int thickness = a->hu(5);
   const int side = std::max(0, (size - rim - thickness) / 2);
-  area->setVerticalScrollbarThumbDrawable(
-      std::make_shared<droid::InsetDrawable>(thumb, side, ends, rim + side, ends));
-  area->setScrollBarSize(size);
-  area->setScrollbarFadingEnabled(false);
+  skin.keepScrollBar(*area, size, static_cast<float>(a->hu(3)), side, ends, rim + side, ends);
   return area;
 }
 

@@ -240,15 +240,9 @@ LoginUI::~LoginUI() = default;
 int LoginUI::dp(float x) const { return activity->dp(x); }
 
 void LoginUI::markScroll(CardFit& fit) const {
-  auto thumb = std::make_shared<droid::GradientDrawable>();
-  thumb->setColor(CartoonPalette::alpha(skin->palette.ink, 0.55f));
-  thumb->setCornerRadius(static_cast<float>(dp(3)));
   // Inside the frame's rim at the card's right edge, clear of its corners.
   const int rim = dp(24);
-  fit.scroller->setVerticalScrollbarThumbDrawable(
-      std::make_shared<droid::InsetDrawable>(thumb, 0, rim, rim, rim));
-  fit.scroller->setScrollBarSize(rim + dp(6));
-  fit.scroller->setScrollbarFadingEnabled(false);
+  skin->keepScrollBar(*fit.scroller, rim + dp(6), static_cast<float>(dp(3)), 0, rim, rim, rim);
 }
 
 bool LoginUI::lobbyMode() const {

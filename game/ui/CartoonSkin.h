@@ -21,6 +21,7 @@
 #include "droid/graphics/shader.h"
 #include "droid/graphics/typeface.h"
 #include "droid/view/buttons.h"
+#include "droid/view/scroll_view.h"
 #include "droid/view/text_view.h"
 #include "game/ui/CartoonPalette.h"
 
@@ -361,6 +362,11 @@ class CartoonSkin {
   std::shared_ptr<Ribbon> ribbon() const;
   // The dark brown background of full-screen boards.
   static std::shared_ptr<droid::GradientDrawable> backdrop();
+  // Gives the scrolling area a bar that stays shown while there is more to
+  // scroll: a translucent ink thumb of the corner radius, inset in the bar's
+  // `size` pixels by the given pixels (all sizes in pixels).
+  void keepScrollBar(droid::ScrollView& area, int size, float radius, int left, int top, int right,
+                     int bottom) const;
 
   // The chunky as the view's background, and a 60 ms sink while pressed.
   static void pressOn(droid::View* view, const std::shared_ptr<Chunky>& chunky);

@@ -56,6 +56,17 @@ std::shared_ptr<droid::GradientDrawable> CartoonSkin::dark(float radius) const {
   return box(palette.ink, 0, radius);
 }
 
+void CartoonSkin::keepScrollBar(droid::ScrollView& area, int size, float radius, int left, int top,
+                                int right, int bottom) const {
+  auto thumb = std::make_shared<droid::GradientDrawable>();
+  thumb->setColor(CartoonPalette::alpha(palette.ink, 0.55f));
+  thumb->setCornerRadius(radius);
+  area.setVerticalScrollbarThumbDrawable(
+      std::make_shared<droid::InsetDrawable>(thumb, left, top, right, bottom));
+  area.setScrollBarSize(size);
+  area.setScrollbarFadingEnabled(false);
+}
+
 std::shared_ptr<CartoonSkin::Chunky> CartoonSkin::card() const {
   const float U = unit();
   return std::make_shared<Chunky>(palette.ink,
