@@ -23,11 +23,11 @@
 #include "droid/content/game_controller.h"
 #include "droid/data/io.h"
 #include "droid/lang/system.h"
+#include "game/centre/PadCenter.h"
 #include "game/core/MainActivity.h"
 #include "game/core/main_activity_probe.h"
 #include "game/hud/NativeHud.h"
 #include "game/input/GameController.h"
-#include "game/pad/centre/PadCenter.h"
 #include "game/support/content_store.h"
 #include "support/temp_dir.h"
 
@@ -146,7 +146,7 @@ BENCHMARK(BM_CentreSnapshot)->Iterations(2000);
 // router and the ten readings refreshed, the frame paused out.
 void BM_CentreTestTabSnapshot(benchmark::State& state) {
   Game& g = game();
-  orvek::PadCenter* centre = g.activity->commands().controller->center.get();
+  auto* centre = static_cast<orvek::PadCenter*>(g.activity->commands().controller->center.get());
   if (!centre) {
     state.SkipWithError("the centre closed");
     return;

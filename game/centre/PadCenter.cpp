@@ -1,7 +1,7 @@
 // The control centre's shell: construction, the dialog, its widgets and
 // their layout, tabs, the common refresh, the hint line, confirmations,
 // closing and saving.
-#include "game/pad/centre/PadCenter.h"
+#include "game/centre/PadCenter.h"
 
 #include <algorithm>
 #include <exception>
@@ -178,7 +178,7 @@ void PadCenter::show() {
   Immersive::show(dialog.get());
   droid::Window* window = dialog->getWindow();
   window->setBackgroundDrawableResource(droid::Resources::COLOR_TRANSPARENT);
-  window->setLayout(-1, -1);
+  window->setLayout(droid::LayoutParams::MATCH_PARENT, droid::LayoutParams::MATCH_PARENT);
   window->setDimAmount(0.55f);
 
   const auto [width, height] = activity->contentSize();

@@ -9,7 +9,7 @@
 #include "droid/view/edit_text.h"
 #include "droid/view/view_misc.h"
 #include "game/centre/PadCenterShell.h"
-#include "game/pad/centre/PadCenter.h"
+#include "game/centre/PadCenter.h"
 
 namespace orvek {
 

@@ -10,7 +10,7 @@
 #include "game/input/CommandContext.h"
 #include "game/input/GameController.h"
 #include "game/pad/PadGlyph.h"
-#include "game/pad/centre/PadCenter.h"
+#include "game/centre/PadCenter.h"
 
 namespace orvek {
 

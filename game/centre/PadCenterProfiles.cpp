@@ -15,7 +15,7 @@
 #include "game/diag/FailureLog.h"
 #include "game/input/CommandContext.h"
 #include "game/pad/PadGlyph.h"
-#include "game/pad/centre/PadCenter.h"
+#include "game/centre/PadCenter.h"
 
 namespace orvek {
 

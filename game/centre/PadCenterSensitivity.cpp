@@ -11,7 +11,7 @@
 #include "game/input/CommandContext.h"
 #include "game/pad/PadGlyph.h"
 #include "game/pad/PadInput.h"
-#include "game/pad/centre/PadCenter.h"
+#include "game/centre/PadCenter.h"
 
 namespace orvek {
 

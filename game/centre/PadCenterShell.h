@@ -15,7 +15,7 @@
 #include "game/pad/PadList.h"
 #include "game/pad/PadStickMeter.h"
 #include "game/pad/PadWidgets.h"
-#include "game/pad/centre/PadCenter.h"
+#include "game/centre/PadCenter.h"
 
 namespace orvek {
 

@@ -18,6 +18,7 @@
 #include "droid/view/text_view.h"
 #include "game/art/CharacterArt.h"
 #include "game/audio/NativeAudio.h"
+#include "game/centre/PadCenter.h"
 #include "game/chat/NativeChatPopover.h"
 #include "game/common/Json.h"
 #include "game/core/ChatUnread.h"
@@ -126,7 +127,7 @@ MainActivity::MainActivity(Setup setup)
   stateTaker = droid::Runnable([this] {
     if (!destroyed) deliverState();
   });
-  commands_->controller->makeCenter = [](GameController& bridge) {
+  commands_->controller->makeCenter = [](GameController& bridge) -> std::shared_ptr<ControlCentre> {
     return PadCenter::make(&bridge);
   };
   commands_->openLoot = [this](const std::string& bag) { NativeLoot::open(this, bag); };

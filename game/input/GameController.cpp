@@ -207,14 +207,14 @@ void GameController::store(const PadModel::Config& given) {
 bool GameController::open() {
   if (!ready || !activity.state().gameBuilt || !makeCenter) return false;
   router.releaseAll();
-  std::shared_ptr<PadCenter> made = makeCenter(*this);
+  std::shared_ptr<ControlCentre> made = makeCenter(*this);
   center = made;
   try {
     made->show();
   } catch (const std::exception& e) {
     // Nothing may stay recorded of a centre that failed to open.
     WindowShell& windows = activity.windows();
-    if (made->dialog && windows.openDialog == made->dialog) {
+    if (made->shownDialog() && windows.openDialog == made->shownDialog()) {
       windows.openDialog.reset();
       windows.windowKey.clear();
     }
@@ -227,7 +227,7 @@ bool GameController::open() {
 }
 
 void GameController::closed() {
-  std::shared_ptr<PadCenter> gone = std::move(center);
+  std::shared_ptr<ControlCentre> gone = std::move(center);
   center.reset();
   // The centre may be closing from one of its own listeners.
   activity.handler.post([gone] {});
@@ -254,7 +254,7 @@ void GameController::padConnection(const std::string&, const std::string& model,
     choose();
     refreshHud();
   }
-  if (const std::shared_ptr<PadCenter> open = center) {
+  if (const std::shared_ptr<ControlCentre> open = center) {
     try {
       open->connection();
     } catch (const std::exception& e) {
@@ -265,7 +265,7 @@ void GameController::padConnection(const std::string&, const std::string& model,
 
 void GameController::padEdge(const std::string&, const std::string& control,
                              const std::string& alternative, bool down, int64_t timeMs) {
-  if (const std::shared_ptr<PadCenter> open = center) {
+  if (const std::shared_ptr<ControlCentre> open = center) {
     try {
       open->edge(control, alternative, down, timeMs);
     } catch (const std::exception& e) {
@@ -284,7 +284,7 @@ void GameController::padEdge(const std::string&, const std::string& control,
 
 void GameController::padStick(const std::string&, const std::string& whole,
                               const std::string& direction, int64_t timeMs) {
-  if (const std::shared_ptr<PadCenter> open = center) {
+  if (const std::shared_ptr<ControlCentre> open = center) {
     try {
       open->stick(whole, direction, timeMs);
     } catch (const std::exception& e) {
@@ -297,7 +297,7 @@ void GameController::padStick(const std::string&, const std::string& whole,
 
 // Only the control centre reads the values themselves.
 void GameController::padValues(const std::string&) {
-  if (const std::shared_ptr<PadCenter> open = center) {
+  if (const std::shared_ptr<ControlCentre> open = center) {
     try {
       open->values();
     } catch (const std::exception& e) {

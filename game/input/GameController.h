@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "droid/content/game_controller.h"
+#include "game/input/ControlCentre.h"
 #include "game/pad/PadInput.h"
 #include "game/pad/PadModel.h"
-#include "game/pad/centre/PadCenter.h"
 
 namespace orvek {
 
@@ -100,9 +100,9 @@ class GameController : public PadInput::Listener, public PadModel::Router::Outpu
   bool ready = false;
   std::string profileId;
   // While open, every controller event goes to it instead of the router.
-  std::shared_ptr<PadCenter> center;
+  std::shared_ptr<ControlCentre> center;
   // Makes the centre; set by the activity, which composes the areas.
-  std::function<std::shared_ptr<PadCenter>(GameController&)> makeCenter;
+  std::function<std::shared_ptr<ControlCentre>(GameController&)> makeCenter;
 
  private:
   CommandContext& activity;

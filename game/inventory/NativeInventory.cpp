@@ -17,6 +17,7 @@
 #include "droid/lang/system.h"
 #include "droid/view/buttons.h"
 #include "droid/view/view.h"
+#include "droid/view/view_misc.h"
 #include "game/common/Json.h"
 #include "game/common/PlainText.h"
 #include "game/diag/Diagnostics.h"
@@ -49,7 +50,6 @@ namespace {
 using droid::KeyEvent;
 
 using droid::LayoutParams;
-constexpr int PIXELS = 0;
 constexpr int TRANSPARENT_BACKGROUND = 0x0106000D;
 
 using Linear = droid::LinearLayout::LayoutParams;
@@ -567,7 +567,7 @@ std::shared_ptr<droid::TextView> NativeInventory::label(const std::string& text,
   auto view = std::make_shared<droid::TextView>(context);
   view->setText(text);
   view->setTextColor(colour);
-  view->setTextSize(PIXELS, static_cast<float>(u(size)));
+  view->setTextSize(droid::TypedValue::COMPLEX_UNIT_PX, static_cast<float>(u(size)));
   view->setTypeface(skin->text(heavy ? 900 : 700));
   view->setIncludeFontPadding(false);
   return view;
@@ -580,7 +580,7 @@ std::shared_ptr<droid::TextView> NativeInventory::caption(const std::string& tex
   // A cell's name is never drawn smaller than a readable size.
   const int readable = NativeGameplayWindows::readable(context);
   if (view->effectiveTextSize() < static_cast<float>(readable)) {
-    view->setTextSize(PIXELS, static_cast<float>(readable));
+    view->setTextSize(droid::TypedValue::COMPLEX_UNIT_PX, static_cast<float>(readable));
   }
   view->setSingleLine(true);
   view->setEllipsize(droid::TextUtils::END);
@@ -610,7 +610,7 @@ std::shared_ptr<droid::TextView> NativeInventory::button(const std::string& text
   std::shared_ptr<droid::Button> view = skin->button(
       text, primary ? CartoonSkin::Kind::Gold : CartoonSkin::Kind::Base, std::move(action));
   view->setSelected(primary);
-  view->setTextSize(PIXELS, static_cast<float>(u(12)));
+  view->setTextSize(droid::TypedValue::COMPLEX_UNIT_PX, static_cast<float>(u(12)));
   view->setMinWidth(0);
   view->setMinHeight(0);
   view->setMinimumWidth(0);
@@ -711,7 +711,7 @@ std::shared_ptr<droid::View> NativeInventory::bagTitle() {
                                                  false);
     up->contentDescription = t("inventory.up");
     up->setTag(droid::Obj(std::string("inventory.up")));
-    up->setTextSize(PIXELS, static_cast<float>(u(13)));
+    up->setTextSize(droid::TypedValue::COMPLEX_UNIT_PX, static_cast<float>(u(13)));
     up->setPadding(0, 0, 0, 0);
     auto params = linear(u(18), u(22));
     params->rightMargin = u(5);

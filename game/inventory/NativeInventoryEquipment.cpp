@@ -12,6 +12,7 @@
 #include "droid/lang/jstr.h"
 #include "droid/view/buttons.h"
 #include "droid/view/image_view.h"
+#include "droid/view/view_misc.h"
 #include "game/common/Json.h"
 #include "game/common/PlainText.h"
 #include "game/i18n/I18n.h"
@@ -30,7 +31,6 @@ namespace orvek {
 namespace {
 
 using droid::LayoutParams;
-constexpr int PIXELS = 0;
 
 using Linear = droid::LinearLayout::LayoutParams;
 using Framed = droid::FrameLayout::LayoutParams;
@@ -232,7 +232,7 @@ std::shared_ptr<droid::View> NativeInventory::equipment() {
   std::shared_ptr<droid::TextView> attributes =
       button(t("inventory.attributes"),
              droid::Runnable([opener] { opener->windows().attributes(); }), false);
-  attributes->setTextSize(PIXELS, static_cast<float>(u(11)));
+  attributes->setTextSize(droid::TypedValue::COMPLEX_UNIT_PX, static_cast<float>(u(11)));
   attributes->setSingleLine(true);
   attributes->setPadding(u(5), 0, u(5), u(3));
   attributes->setTag(droid::Obj(std::string("inventory.attributes")));

@@ -14,6 +14,7 @@
 #include "droid/view/buttons.h"
 #include "droid/view/image_view.h"
 #include "droid/view/scroll_view.h"
+#include "droid/view/view_misc.h"
 #include "game/art/ItemAnimation.h"
 #include "game/art/RarityArt.h"
 #include "game/common/Json.h"
@@ -34,7 +35,6 @@ namespace orvek {
 namespace {
 
 using droid::LayoutParams;
-constexpr int PIXELS = 0;
 
 using Linear = droid::LinearLayout::LayoutParams;
 using Framed = droid::FrameLayout::LayoutParams;
@@ -106,7 +106,7 @@ void NativeInventory::bag(droid::LinearLayout* layout) {
                                                        self->render();
                                                      }),
                                                      tab == activity->inventoryTab);
-      view->setTextSize(PIXELS, static_cast<float>(u(11)));
+      view->setTextSize(droid::TypedValue::COMPLEX_UNIT_PX, static_cast<float>(u(11)));
       view->setSingleLine(true);
       view->setPadding(u(1), 0, u(1), u(3));
       view->setTag(droid::Obj("inventory.tab." + tab));

@@ -22,8 +22,6 @@ namespace {
 
 using droid::Gravity;
 
-constexpr int PIXELS = 0;
-
 int round(float x) { return static_cast<int>(std::floor(x + 0.5f)); }
 
 void onClick(droid::View& view, droid::Runnable action) {
@@ -117,7 +115,7 @@ std::shared_ptr<droid::TextView> CartoonSkin::label(const std::string& words, fl
   view->setTextColor(color);
   view->setTypeface(text(weight));
   // Never drawn under the smallest size, however small the screen.
-  view->setTextSize(PIXELS,
+  view->setTextSize(droid::TypedValue::COMPLEX_UNIT_PX,
                     std::max(size * unit(), static_cast<float>(NativeGameplayWindows::SMALLEST)));
   view->setIncludeFontPadding(false);
   return view;
@@ -159,7 +157,7 @@ std::shared_ptr<droid::TextView> CartoonSkin::plaque(const std::string& words) {
   view->setText(words);
   view->setTextColor(palette.gold);
   view->setTypeface(title());
-  view->setTextSize(PIXELS, 17 * unit());
+  view->setTextSize(droid::TypedValue::COMPLEX_UNIT_PX, 17 * unit());
   view->setIncludeFontPadding(false);
   view->setGravity(Gravity::CENTER);
   view->setMinWidth(u(64));
@@ -181,8 +179,9 @@ std::shared_ptr<CartoonSkin::Outlined> CartoonSkin::title(const std::string& wor
   view->setIncludeFontPadding(false);
   const int whole = u(size);
   const int p = std::max(2, whole);
-  view->setTextSize(PIXELS, static_cast<float>(p));
-  view->setAutoSizeTextTypeUniformWithConfiguration(whole <= 3 ? 1 : p / 2, p, 1, PIXELS);
+  view->setTextSize(droid::TypedValue::COMPLEX_UNIT_PX, static_cast<float>(p));
+  view->setAutoSizeTextTypeUniformWithConfiguration(whole <= 3 ? 1 : p / 2, p, 1,
+                                                    droid::TypedValue::COMPLEX_UNIT_PX);
   // The title face draws the accents of its capitals (Í, Â) above its
   // ascent, where the view's bounds would cut them off: room for them above
   // the line, which also centres the capitals between the view's edges, and
@@ -211,7 +210,7 @@ std::shared_ptr<droid::CheckBox> CartoonSkin::toggle(const std::string& words, b
   view->setText(words);
   view->setTextColor(enabledColors(palette.ink));
   view->setTypeface(text(800));
-  view->setTextSize(PIXELS, 16 * unit());
+  view->setTextSize(droid::TypedValue::COMPLEX_UNIT_PX, 16 * unit());
   view->setPadding(u(12), 0, 0, 0);
   view->setMinHeight(u(44));
   view->setChecked(checked);
@@ -273,11 +272,11 @@ std::shared_ptr<droid::Button> CartoonSkin::button(const std::string& words, Kin
   view->contentDescription = words;
   if (kind == Kind::Red) {
     view->setTypeface(title());
-    view->setTextSize(PIXELS, 20 * U);
+    view->setTextSize(droid::TypedValue::COMPLEX_UNIT_PX, 20 * U);
     view->setTextColor(enabledColors(palette.onColor));
   } else {
     view->setTypeface(text(800));
-    view->setTextSize(PIXELS, 17 * U);
+    view->setTextSize(droid::TypedValue::COMPLEX_UNIT_PX, 17 * U);
     view->setTextColor(enabledColors(palette.ink));
   }
   pressOn(view.get(), chunky(kind, radius, 4));
@@ -298,7 +297,7 @@ std::shared_ptr<droid::Button> CartoonSkin::button(const std::string& words, Kin
 std::shared_ptr<droid::Button> CartoonSkin::tab(const std::string& words, bool selected,
                                                 droid::Runnable action) {
   auto view = button(words, selected ? Kind::Gold : Kind::Base, 16, std::move(action));
-  view->setTextSize(PIXELS, 18 * unit());
+  view->setTextSize(droid::TypedValue::COMPLEX_UNIT_PX, 18 * unit());
   view->setMinHeight(u(52));
   view->setMinimumHeight(u(52));
   view->setSelected(selected);
@@ -329,7 +328,7 @@ std::shared_ptr<droid::EditText> CartoonSkin::field(const std::string& hint) {
   view->setTextColor(palette.ink);
   view->setHintTextColor(palette.hint);
   view->setTypeface(text(700));
-  view->setTextSize(PIXELS, 16 * unit());
+  view->setTextSize(droid::TypedValue::COMPLEX_UNIT_PX, 16 * unit());
   view->setSingleLine(true);
   view->setInputType(1);
   view->setPadding(u(12), u(8), u(12), u(8));

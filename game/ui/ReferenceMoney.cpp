@@ -107,7 +107,8 @@ void ReferenceWindow::Money::set(long long value) {
     text->setText(shown[n].count);
     text->setSingleLine(true);
     text->setTextSize(droid::TypedValue::COMPLEX_UNIT_PX, std::max(1.0f, window->px(style) * f));
-    auto textParams = std::make_shared<droid::LinearLayout::LayoutParams>(-2, -2);
+    auto textParams = std::make_shared<droid::LinearLayout::LayoutParams>(
+        droid::LayoutParams::WRAP_CONTENT, droid::LayoutParams::WRAP_CONTENT);
     textParams->leftMargin = nearest(0.35f * g * f * s);
     children.emplace_back(text, textParams);
 

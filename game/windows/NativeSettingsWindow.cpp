@@ -37,7 +37,6 @@ namespace orvek {
 namespace {
 
 using droid::LayoutParams;
-constexpr int PIXELS = 0;
 
 using Linear = droid::LinearLayout::LayoutParams;
 using Windows = NativeGameplayWindows;
@@ -119,7 +118,7 @@ void video(CommandContext* activity, droid::LinearLayout* panel) {
         skin->choice(activity->i18n->integer(z) + "\xC3\x97", activity->state().cameraStep == z,
                      weakly(activity, [z](CommandContext* self) { camera(self, z); }));
     choice->setTypeface(skin->text(900));
-    choice->setTextSize(PIXELS, static_cast<float>(skin->u(20)));
+    choice->setTextSize(droid::TypedValue::COMPLEX_UNIT_PX, static_cast<float>(skin->u(20)));
     choice->setTag(droid::Obj("settings.camera." + std::to_string(z)));
     zooms->addView(choice, weighted(skin->u(52), z > 1 ? skin->u(10) : 0));
   }
@@ -283,7 +282,7 @@ void NativeSettingsWindow::settings(CommandContext* activity, const std::string&
       auto choice = skin->choice(
           activity->t(LANGUAGES[i]), code == current,
           weakly(activity, [code](CommandContext* self) { self->changeLanguage(code); }));
-      choice->setTextSize(PIXELS, static_cast<float>(skin->u(15)));
+      choice->setTextSize(droid::TypedValue::COMPLEX_UNIT_PX, static_cast<float>(skin->u(15)));
       choice->setPadding(skin->u(4), skin->u(4), skin->u(4), skin->u(8));
       choice->setTag(droid::Obj("settings.language." + code));
       languages->addView(choice, weighted(skin->u(48), i == 0 ? 0 : skin->u(8)));

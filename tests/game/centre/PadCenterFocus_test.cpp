@@ -8,6 +8,7 @@
 
 #include "droid/app/dialog.h"
 #include "droid/view/view_misc.h"
+#include "game/centre/PadCenter.h"
 #include "game/centre/PadCenterShell.h"
 #include "game/core/main_activity_probe.h"
 #include "game/hud/NativeHud.h"
@@ -35,7 +36,7 @@ class Focus : public test::CommandTest {
     bridge().load();
     activity->openGamepad();
     ASSERT_TRUE(bridge().center);
-    centre = bridge().center.get();
+    centre = openCentre();
     centre->stage->onSizeChanged(1520, 890, 0, 0);
   }
   void TearDown() override {
@@ -47,6 +48,7 @@ class Focus : public test::CommandTest {
     CommandTest::TearDown();
   }
   GameController& bridge() { return *activity->commands().controller; }
+  PadCenter* openCentre() { return static_cast<PadCenter*>(bridge().center.get()); }
   void settle() { droid::Looper::getMainLooper()->runDue(droid::SystemClock::uptimeMillis()); }
   // A key through the dialog; true when it was taken.
   bool key(int code, bool down = true, bool shift = false) {
@@ -62,7 +64,7 @@ class Focus : public test::CommandTest {
     activity->onController(pad_test::pad("dev1"));
   }
   PadPart* focused() const { return centre->style.focused; }
-  bool open() { return bridge().center.get() == centre && activity->windowKey == "gamepad"; }
+  bool open() { return openCentre() == centre && activity->windowKey == "gamepad"; }
 
   test::ContentStore store;
   PadCenter* centre = nullptr;

@@ -13,6 +13,7 @@
 #include "droid/app/dialog.h"
 #include "droid/app/ui_host.h"
 #include "droid/lang/system.h"
+#include "game/centre/PadCenter.h"
 #include "game/centre/PadCenterShell.h"
 #include "game/centre/centre_fixture.h"
 #include "game/core/main_activity_probe.h"
@@ -53,6 +54,7 @@ class CentreGolden : public test::CommandTest {
     CommandTest::TearDown();
   }
   GameController& bridge() { return *activity->commands().controller; }
+  PadCenter* openCentre() { return static_cast<PadCenter*>(bridge().center.get()); }
   void settle() { droid::Looper::getMainLooper()->runDue(droid::SystemClock::uptimeMillis()); }
   void draw() {
     for (int i = 0; i < 6 && host->needsFrame(); ++i) {
@@ -69,7 +71,7 @@ class CentreGolden : public test::CommandTest {
     activity->openGamepad();
     ASSERT_TRUE(bridge().center);
     draw();
-    ASSERT_EQ(bridge().center->portrait, portrait);
+    ASSERT_EQ(openCentre()->portrait, portrait);
   }
 
   test::ContentStore store;
@@ -78,16 +80,16 @@ class CentreGolden : public test::CommandTest {
 TEST_F(CentreGolden, TheMappingTabLandscape) {
   shows(false);
   check("pad_center_mapping_landscape");
-  bridge().center->editing().trigger = 80;
-  bridge().center->requestClose();
+  openCentre()->editing().trigger = 80;
+  openCentre()->requestClose();
   check("pad_center_unsaved_landscape");
 }
 
 TEST_F(CentreGolden, TheMappingTabPortrait) {
   shows(true);
   check("pad_center_mapping_portrait");
-  bridge().center->editing().trigger = 80;
-  bridge().center->requestClose();
+  openCentre()->editing().trigger = 80;
+  openCentre()->requestClose();
   check("pad_center_unsaved_portrait");
 }
 
@@ -119,12 +121,12 @@ void bindingScenes(CentreGolden& t, PadCenter& c, const std::string& orientation
 
 TEST_F(CentreGolden, BindingLandscape) {
   shows(false);
-  bindingScenes(*this, *bridge().center, "landscape");
+  bindingScenes(*this, *openCentre(), "landscape");
 }
 
 TEST_F(CentreGolden, BindingPortrait) {
   shows(true);
-  bindingScenes(*this, *bridge().center, "portrait");
+  bindingScenes(*this, *openCentre(), "portrait");
 }
 
 // A snapshot of dev1 holding the buttons with the sticks and triggers at
@@ -175,12 +177,12 @@ void tabScenes(CentreGolden& t, PadCenter& c, MainActivity& activity,
 
 TEST_F(CentreGolden, TabsLandscape) {
   shows(false);
-  tabScenes(*this, *bridge().center, *activity, "landscape");
+  tabScenes(*this, *openCentre(), *activity, "landscape");
 }
 
 TEST_F(CentreGolden, TabsPortrait) {
   shows(true);
-  tabScenes(*this, *bridge().center, *activity, "portrait");
+  tabScenes(*this, *openCentre(), *activity, "portrait");
 }
 
 }  // namespace

@@ -12,8 +12,8 @@
 
 #include "droid/app/ui_host_test_util.h"
 #include "droid/graphics/glyph_cache.h"
+#include "game/centre/PadCenter.h"
 #include "game/pad/PadWidgets.h"
-#include "game/pad/centre/PadCenter.h"
 #include "game/pad/kit_host.h"
 #include "game/pad/pad_support.h"
 #include "support/window_golden.h"

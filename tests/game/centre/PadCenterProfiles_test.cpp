@@ -37,7 +37,7 @@ class CentreProfiles : public test::CentreTest {
     bridge().store(config);
     if (connected) feed();
     activity->openGamepad();
-    PadCenter& c = *bridge().center;
+    PadCenter& c = *openCentre();
     c.showTab(PadCenter::Profiles);
     return c;
   }

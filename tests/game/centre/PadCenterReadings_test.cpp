@@ -95,7 +95,7 @@ TEST_F(CentreReadings, AControllerOfAnUnknownVendorReadsAsAGenericOne) {
   activity->onController(s);
   activity->openGamepad();
   ASSERT_TRUE(bridge().center);
-  PadCenter& c = *bridge().center;
+  PadCenter& c = *openCentre();
   c.showTab(PadCenter::Test);
   s.axes = {0.034f, 0, 0, 0, 0, 0};
   droid::SystemClock::advanceUptimeForTesting(100);
@@ -132,7 +132,7 @@ TEST_F(CentreReadings, TheTestRouterRunsTheDraftAwayFromTheGame) {
   bridge().load();
   feed();
   activity->openGamepad();
-  PadCenter& c = *bridge().center;
+  PadCenter& c = *openCentre();
   c.editing().bindings = {{"lb+south", "attack"}, {"north", "bag"}, {"dpad", "move"}};
   c.draftChanged();
   c.testOutput.lastRun = "stale";
@@ -190,7 +190,7 @@ TEST_F(CentreReadings, ARawNameBindingRunsOnTheTestTabAsInTheGame) {
 
   activity->openGamepad();
   ASSERT_TRUE(bridge().center);
-  PadCenter& c = *bridge().center;
+  PadCenter& c = *openCentre();
   c.showTab(PadCenter::Test);
   press(true);
   EXPECT_EQ(reading(c, 6), PadGlyph::text(c.actionText("bag"), static_cast<int>(0xfff3deb2u)));

@@ -11,6 +11,7 @@
 
 #include "droid/app/dialog.h"
 #include "droid/app/window.h"
+#include "game/centre/PadCenter.h"
 #include "game/common/Json.h"
 #include "game/core/main_activity_probe.h"
 #include "game/hud/NativeHud.h"
@@ -48,12 +49,13 @@ class Centre : public test::CommandTest {
     CommandTest::TearDown();
   }
   GameController& bridge() { return *activity->commands().controller; }
+  PadCenter* openCentre() { return static_cast<PadCenter*>(bridge().center.get()); }
   // Loads the bridge and opens the centre through the activity.
   PadCenter& open() {
     bridge().load();
     activity->openGamepad();
     EXPECT_TRUE(bridge().center);
-    return *bridge().center;
+    return *openCentre();
   }
   // Runs what is due on the main looper.
   void settle() { droid::Looper::getMainLooper()->runDue(droid::SystemClock::uptimeMillis()); }
@@ -92,12 +94,12 @@ TEST_F(Centre, OpensOnlyLoadedAndInTheGame) {
   activity->openGamepad();
   ASSERT_TRUE(bridge().center);
   EXPECT_EQ(activity->windowKey, "gamepad");
-  EXPECT_EQ(activity->openDialog, bridge().center->dialog);
+  EXPECT_EQ(activity->openDialog, openCentre()->shownDialog());
   EXPECT_FALSE(activity->commands().moving);
-  EXPECT_TRUE(bridge().center->dialog->isShowing());
+  EXPECT_TRUE(openCentre()->shownDialog()->isShowing());
 
-  std::weak_ptr<PadCenter> gone = bridge().center;
-  bridge().center->requestClose();
+  std::weak_ptr<ControlCentre> gone = bridge().center;
+  openCentre()->requestClose();
   settle();
   EXPECT_EQ(activity->windowKey, "");
   EXPECT_FALSE(activity->openDialog);
@@ -108,17 +110,17 @@ TEST_F(Centre, OpensOnlyLoadedAndInTheGame) {
 
 TEST_F(Centre, OpeningAgainReplacesTheOlderCentre) {
   open();
-  std::weak_ptr<PadCenter> older = bridge().center;
+  std::weak_ptr<ControlCentre> older = bridge().center;
   activity->openGamepad();
   ASSERT_TRUE(bridge().center);
   // Compared by owner: the weak reference keeps the older centre's record, so
   // the newer one cannot have been given its place.
   EXPECT_TRUE(older.owner_before(bridge().center) || bridge().center.owner_before(older));
-  PadCenter* newer = bridge().center.get();
+  PadCenter* newer = openCentre();
   // The older dialog's dismissal arrives later and leaves the newer centre.
   settle();
   settle();
-  EXPECT_EQ(bridge().center.get(), newer);
+  EXPECT_EQ(openCentre(), newer);
   EXPECT_EQ(activity->windowKey, "gamepad");
   EXPECT_EQ(activity->openDialog, newer->dialog);
   EXPECT_TRUE(older.expired());
@@ -134,7 +136,7 @@ TEST_F(Centre, TheSettingsRowOpensIt) {
   row->performClick();
   EXPECT_EQ(activity->windowKey, "gamepad");
   ASSERT_TRUE(bridge().center);
-  EXPECT_EQ(activity->openDialog, bridge().center->dialog);
+  EXPECT_EQ(activity->openDialog, openCentre()->shownDialog());
 }
 
 TEST_F(Centre, AnUnchangedOrRevertedDraftClosesAtOnce) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "droid/lang/system.h"
+#include "game/centre/PadCenter.h"
 #include "game/centre/PadCenterShell.h"
 #include "game/core/main_activity_probe.h"
 #include "game/hud/NativeHud.h"
@@ -58,13 +59,15 @@ class CentreTest : public CommandTest {
     droid::SystemClock::resetUptimeForTesting();
   }
   GameController& bridge() { return *activity->commands().controller; }
+  // The open centre, or null: the bridge holds it as its interface.
+  PadCenter* openCentre() { return static_cast<PadCenter*>(bridge().center.get()); }
   // Loads the bridge, connects "dev1" when asked and opens the centre.
   PadCenter& open(bool connected = true) {
     bridge().load();
     if (connected) feed();
     activity->openGamepad();
     EXPECT_TRUE(bridge().center);
-    return *bridge().center;
+    return *openCentre();
   }
   // Hands the activity a snapshot of "dev1" holding these buttons, with the
   // left stick at (lx, ly), 100 ms after the last (beyond the debouncing of

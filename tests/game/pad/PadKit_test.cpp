@@ -9,7 +9,7 @@
 #include "game/pad/PadList.h"
 #include "game/pad/PadPart.h"
 #include "game/pad/PadWidgets.h"
-#include "game/pad/centre/PadCenter.h"
+#include "game/centre/PadCenter.h"
 #include "kit_host.h"
 #include "support/error_of.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "game/pad/centre/PadCenter.h"
+#include "game/centre/PadCenter.h"
 #include "kit_host.h"
 
 namespace orvek {

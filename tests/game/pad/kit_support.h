@@ -17,7 +17,7 @@
 #include "game/pad/PadModel.h"
 #include "game/pad/PadPart.h"
 #include "game/pad/PadWidgets.h"
-#include "game/pad/centre/PadCenter.h"
+#include "game/centre/PadCenter.h"
 
 namespace orvek::PadModel {
 

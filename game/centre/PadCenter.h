@@ -4,10 +4,8 @@
 // controller profiles and tries the result. It edits a draft of the
 // bridge's configuration and hands it back only on save.
 //
-// The class is declared here, beside the kit it draws with, so that the
-// controller bridge can hand it the controller's events; it is built by
-// game/centre, which also makes it (`make`). The bridge reaches it only
-// through its virtual operations. UI thread only.
+// The controller bridge (game/input) makes it through its `makeCenter` and
+// reaches it only as a `ControlCentre`. UI thread only.
 
 #include <cstdint>
 #include <memory>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "droid/content/looper.h"
+#include "game/input/ControlCentre.h"
 #include "game/pad/PadControllerView.h"
 #include "game/pad/PadList.h"
 #include "game/pad/PadModel.h"
@@ -32,7 +31,7 @@ namespace orvek {
 class CommandContext;
 class GameController;
 
-class PadCenter : public PadControllerView::Source {
+class PadCenter : public PadControllerView::Source, public ControlCentre {
  public:
   using Look = PadButton::Look;
 
@@ -160,14 +159,14 @@ class PadCenter : public PadControllerView::Source {
   void componentPicked(const std::string& control) override;
 
   // From the bridge.
-  virtual void show();
-  virtual void connection();
-  virtual void edge(const std::string& control, const std::string& alternative, bool down,
-                    int64_t timeMs);
-  virtual void stick(const std::string& whole, const std::string& direction, int64_t timeMs);
-  virtual void values();
-  // The draft calibration of a device, or null.
-  virtual const PadModel::Center* draftCenter(const std::string& device) const;
+  void show() override;
+  void connection() override;
+  void edge(const std::string& control, const std::string& alternative, bool down,
+            int64_t timeMs) override;
+  void stick(const std::string& whole, const std::string& direction, int64_t timeMs) override;
+  void values() override;
+  const PadModel::Center* draftCenter(const std::string& device) const override;
+  const std::shared_ptr<droid::Dialog>& shownDialog() const override { return dialog; }
 
   // The draft profile for writing. IllegalStateException "Controller profile
   // not found: <id>" when the draft has none of `draftId`.

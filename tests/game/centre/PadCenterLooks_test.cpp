@@ -1,11 +1,10 @@
 // The control centre's button looks and the output of its test router.
-#include "game/pad/centre/PadCenter.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 
+#include "game/centre/PadCenter.h"
 #include "game/pad/PadModel.h"
 
 namespace orvek {
