@@ -28,7 +28,8 @@
 //   resident set cleared: the UI thread's frame (median, p99) and the
 //   scene's part of it, the cost per actor drawn, the allocations of a
 //   steady frame (no state taken) on the UI thread and the share of steady
-//   frames that allocated at all, each state's intake on
+//   frames that allocated at all (up to 1,000 in view a steady frame that
+//   allocates fails the run), each state's intake on
 //   the reader (decode, merge) and the UI thread (hand-out), the peak
 //   resident set; the first full state (the connection's welcome) and,
 //   after the player went back to the roster and entered again, the second
@@ -596,7 +597,12 @@ double mean(double total, long long count) {
 // The frames of a client of its own against a world started with `crowd`;
 // with `tutorialOff`, once the tutorial has been skipped (its card stands over
 // the middle of the view, where no label has room).
-void crowdFrames(benchmark::State& state, const std::vector<std::string>& crowd, bool tutorialOff) {
+// Up to this many in view, a frame that takes no state allocates nothing:
+// a run where one did fails.
+constexpr long long kSteadyWithoutAllocation = 1000;
+
+void crowdFrames(benchmark::State& state, const std::vector<std::string>& crowd, long long inView,
+                 bool tutorialOff) {
   Client* c = inWorld(state, clientWith(state, crowd));
   if (!c) return;
   if (tutorialOff) c->skipTutorial();
@@ -685,6 +691,13 @@ void crowdFrames(benchmark::State& state, const std::vector<std::string>& crowd,
     state.SkipWithError(e.what());
     return;
   }
+  if (inView <= kSteadyWithoutAllocation && steadyAllocations > 0) {
+    state.SkipWithError(("a steady frame allocated: " + std::to_string(steadyAllocations) +
+                         " allocations in " + std::to_string(steadyAllocating) + " of " +
+                         std::to_string(steadyFrames) +
+                         " steady frames (ORVEK_STEADY_ALLOC_STACKS=N prints their stacks)")
+                            .c_str());
+  }
   const orvek::GameSocket* again = c->socket();
   state.counters["second_full_decode_ms"] =
       mean(static_cast<double>(again->fullStates.decodeNanos) * 1e-6, again->fullStates.states);
@@ -698,7 +711,7 @@ void BM_Crowd(benchmark::State& state) {
   crowdFrames(
       state,
       {"--crowd", std::to_string(state.range(0)), "--crowd-far", std::to_string(state.range(1))},
-      false);
+      state.range(0), false);
 }
 // 10 s of frames at 60 Hz at each size.
 BENCHMARK(BM_Crowd)
@@ -717,7 +730,7 @@ void BM_CrowdRoomy(benchmark::State& state) {
   crowdFrames(state,
               {"--crowd", std::to_string(state.range(0)), "--crowd-spacing",
                std::to_string(state.range(1))},
-              true);
+              state.range(0), true);
 }
 BENCHMARK(BM_CrowdRoomy)
     ->ArgNames({"crowd", "spacing"})

@@ -135,8 +135,36 @@ std::shared_ptr<droid::TextView> NativeHud::pill(const std::string& key, float w
   return view;
 }
 
+void NativeHud::showReading(droid::TextView& pill, const std::string& text, bool regrow) {
+  if (!regrow && pill.text.toString() == text) return;
+  pill.setText(text);
+  pill.contentDescription = text;
+  const std::shared_ptr<droid::LayoutParams>& params = pill.getLayoutParams();
+  if (!params || params->width == droid::LayoutParams::WRAP_CONTENT) return;
+  // With a fixed width the text view laid out the new text in its own box;
+  // a text cut there needs a wider pill.
+  const droid::StaticLayout* laid = pill.layout.get();
+  const bool fits =
+      !regrow && laid != nullptr && laid->getLineCount() == 1 && laid->getEllipsisCount(0) == 0;
+  if (!fits) {
+    params->width = droid::LayoutParams::WRAP_CONTENT;
+    pill.requestLayout();
+  }
+}
+
+void NativeHud::holdReadingWidths() {
+  for (droid::TextView* pill : {pingPill.get(), fpsPill.get()}) {
+    if (pill == nullptr || pill->getVisibility() == droid::View::GONE) continue;
+    const std::shared_ptr<droid::LayoutParams>& params = pill->getLayoutParams();
+    if (params && params->width == droid::LayoutParams::WRAP_CONTENT) {
+      params->width = pill->getMeasuredWidth();
+    }
+  }
+}
+
 void NativeHud::onMeasure(int widthMeasureSpec, int heightMeasureSpec) {
   HudFrame::onMeasure(widthMeasureSpec, heightMeasureSpec);
+  holdReadingWidths();
   if (!pillRow || !statusRow) return;
   auto* params = dynamic_cast<droid::MarginLayoutParams*>(statusRow->getLayoutParams().get());
   if (!params) return;
@@ -358,8 +386,7 @@ void NativeHud::buildPills() {
   fpsPill = pill("hud.fps", geometry.fps.width, static_cast<int>(0xFFFFFFFFu));
   // No rate is measured before the first tick: the pill says so from the
   // start, never showing an empty half.
-  fpsPill->setText(fpsText(-1));
-  fpsPill->contentDescription = fpsText(-1);
+  showReading(*fpsPill, fpsText(-1));
   bonusPill = pill("hud.event.bonus", 35, static_cast<int>(0xFFFFCA55u));
   // It shows the event badge, and there is none until the status row has one.
   bonusPill->setVisibility(droid::View::GONE);

@@ -431,6 +431,14 @@ class NativeHud : public HudFrame, public HudControls {
   void buildLists();
   std::shared_ptr<droid::TextView> autoLabel(float size, int colour);
   std::shared_ptr<droid::TextView> pill(const std::string& key, float width, int colour);
+  // Shows a new reading in a read-out pill. The pill keeps the width it was
+  // measured at, so that a reading that fits it lays out the pill alone and
+  // not the HUD; one that does not fit widens it (a layout of the HUD), and
+  // so does `regrow`, for a reading of another kind (the connection lost or
+  // back).
+  static void showReading(droid::TextView& pill, const std::string& text, bool regrow = false);
+  // Keeps each read-out pill at the width it was just measured at.
+  void holdReadingWidths();
   std::shared_ptr<droid::Drawable> toggleFace(const std::string& image);
   // The per-character preference key of the name.
   std::string preferenceKey(const std::string& name) const;

@@ -68,20 +68,17 @@ void NativeHud::updateConnection() {
                                                          "/game-assets/hud-reference/wifi.webp");
     wifiIcon->setBounds(0, 0, px(10), px(10));
   }
+  bool changed = false;
   if (!connectionInitialised || connected != connectedShown) {
     connectedShown = connected;
     connectionInitialised = true;
+    changed = true;
     pingPill->setCompoundDrawables(connected ? wifiIcon : nullptr, nullptr, nullptr, nullptr);
     pingPill->setTextColor(static_cast<int>(connected ? 0xFFFFF3D6u : 0xFFFFB39Cu));
   }
-  std::string text;
-  if (!connected) {
-    text = activity->t("main.connection.reconnecting");
-  } else {
-    text = roundTrip(rtt);
-  }
-  pingPill->setText(text);
-  pingPill->contentDescription = pingPill->text.toString();
+  // A lost or regained connection sizes the pill to its new kind of text.
+  showReading(*pingPill, connected ? roundTrip(rtt) : activity->t("main.connection.reconnecting"),
+              changed);
 }
 
 std::string NativeHud::roundTrip(double rtt) {
@@ -124,11 +121,7 @@ void NativeHud::updateFps(int64_t now) {
     fpsFrames = frames;
     fpsTime = now;
   }
-  const std::string text = fpsText(rate);
-  if (fpsPill->text.toString() != text) {
-    fpsPill->setText(text);
-    fpsPill->contentDescription = text;
-  }
+  showReading(*fpsPill, fpsText(rate));
 }
 
 void NativeHud::setChatUnread(int count) {

@@ -172,8 +172,8 @@ TEST_F(HudTest, ThePillsReadWholeAtEverySize) {
       for (const std::string& ping :
            {std::string("999 ms"), activity->t("main.connection.reconnecting")}) {
         for (const char* fps : {"60 FPS", "144 FPS"}) {
-          NativeHudProbe::pingPill(*hud)->setText(ping);
-          NativeHudProbe::fpsPill(*hud)->setText(fps);
+          NativeHudProbe::showReading(*NativeHudProbe::pingPill(*hud), ping);
+          NativeHudProbe::showReading(*NativeHudProbe::fpsPill(*hud), fps);
           hud->measure(droid::MeasureSpec::makeMeasureSpec(w, droid::MeasureSpec::EXACTLY),
                        droid::MeasureSpec::makeMeasureSpec(h, droid::MeasureSpec::EXACTLY));
           hud->layout(0, 0, w, h);
@@ -193,6 +193,51 @@ TEST_F(HudTest, ThePillsReadWholeAtEverySize) {
   std::string report;
   for (const std::string& line : found) report += line + "\n";
   EXPECT_TRUE(found.empty()) << report;
+}
+
+// A new reading that fits its pill lays out the pill alone: the HUD is not
+// measured again once a second for the frame rate. One wider than the pill
+// widens it, and it reads whole.
+TEST_F(HudTest, ANewReadingLaysOutOnlyItsPill) {
+  auto hud = build("{}");
+  const auto layOut = [&] {
+    hud->measure(droid::MeasureSpec::makeMeasureSpec(1280, droid::MeasureSpec::EXACTLY),
+                 droid::MeasureSpec::makeMeasureSpec(720, droid::MeasureSpec::EXACTLY));
+    hud->layout(0, 0, 1280, 720);
+  };
+  droid::TextView& fps = *NativeHudProbe::fpsPill(*hud);
+  droid::TextView& ping = *NativeHudProbe::pingPill(*hud);
+  NativeHudProbe::showReading(fps, "144 FPS");
+  NativeHudProbe::showReading(ping, "120 ms");
+  layOut();
+  const int fpsWidth = fps.getWidth(), pingWidth = ping.getWidth();
+  for (const char* reading : {"60 FPS", "59 FPS", "1 FPS", "144 FPS", "\u2014 FPS"}) {
+    NativeHudProbe::showReading(fps, reading);
+    EXPECT_FALSE(hud->isLayoutRequested()) << reading;
+    EXPECT_EQ(fps.text.toString(), reading);
+  }
+  for (const char* reading : {"8 ms", "97 ms", "120 ms"}) {
+    NativeHudProbe::showReading(ping, reading);
+    EXPECT_FALSE(hud->isLayoutRequested()) << reading;
+  }
+  layOut();
+  EXPECT_EQ(fps.getWidth(), fpsWidth);
+  EXPECT_EQ(ping.getWidth(), pingWidth);
+
+  // Wider than the pill: the HUD lays out again and the pill holds it whole.
+  NativeHudProbe::showReading(ping, "123456789 ms");
+  EXPECT_TRUE(hud->isLayoutRequested());
+  layOut();
+  const int wide = ping.getWidth();
+  EXPECT_GT(wide, pingWidth);
+  ASSERT_TRUE(ping.layout);
+  EXPECT_EQ(ping.layout->getEllipsisCount(0), 0);
+  // A reading of another kind (the connection lost or back) sizes the pill
+  // to it again.
+  NativeHudProbe::showReading(ping, "9 ms", true);
+  EXPECT_TRUE(hud->isLayoutRequested());
+  layOut();
+  EXPECT_LT(ping.getWidth(), wide);
 }
 
 TEST(NativeHudRules, RoundTripText) {

@@ -32,6 +32,9 @@ struct NativeHudProbe {
   static auto& diamondsPill(NativeHud& hud) { return hud.diamondsPill; }
   static auto& pingPill(NativeHud& hud) { return hud.pingPill; }
   static auto& fpsPill(NativeHud& hud) { return hud.fpsPill; }
+  static void showReading(droid::TextView& pill, const std::string& text, bool regrow = false) {
+    NativeHud::showReading(pill, text, regrow);
+  }
   static auto& hpMeter(NativeHud& hud) { return hud.hpMeter; }
   static auto& xpMeter(NativeHud& hud) { return hud.xpMeter; }
   static auto& chatBadge(NativeHud& hud) { return hud.chatBadge; }
