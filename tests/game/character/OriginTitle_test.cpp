@@ -7,21 +7,13 @@
 #include <vector>
 
 #include "droid/lang/exceptions.h"
+#include "support/error_of.h"
 
 namespace orvek {
 namespace {
 
 // The message of the IllegalStateException that `run` throws; "" when it
 // throws none.
-std::string refusal(const std::function<void()>& run) {
-  try {
-    run();
-  } catch (const droid::IllegalStateException& e) {
-    return e.what();
-  }
-  return "";
-}
-
 droid::JSONObject player(const std::string& title) {
   return droid::JSONObject(R"({"id": "me", "originTitle": )" + title + "}");
 }
@@ -52,16 +44,25 @@ TEST(OriginTitleTest, TheStateIsValidatedWhole) {
            R"({"owned":true,"active":false,"bonus":[1,2,3]})", R"(true)", R"(null)"}) {
     const droid::JSONObject invalid = player(title);
     const std::string expected = "Título Orvek Origin inválido: " + title;
-    EXPECT_EQ(refusal([&] { OriginTitle::state(invalid); }), expected);
-    EXPECT_EQ(refusal([&] { OriginTitle::active(invalid); }), expected);
-    EXPECT_EQ(refusal([&] { OriginTitle::worn(invalid, true); }), expected);
-    EXPECT_EQ(refusal([&] { OriginTitle::toggle(invalid); }), expected);
-    EXPECT_EQ(refusal([&] { OriginTitle::same(owned, invalid); }), expected);
+    EXPECT_EQ(::test::failure<droid::IllegalStateException>([&] { OriginTitle::state(invalid); }),
+              expected);
+    EXPECT_EQ(::test::failure<droid::IllegalStateException>([&] { OriginTitle::active(invalid); }),
+              expected);
+    EXPECT_EQ(
+        ::test::failure<droid::IllegalStateException>([&] { OriginTitle::worn(invalid, true); }),
+        expected);
+    EXPECT_EQ(::test::failure<droid::IllegalStateException>([&] { OriginTitle::toggle(invalid); }),
+              expected);
+    EXPECT_EQ(
+        ::test::failure<droid::IllegalStateException>([&] { OriginTitle::same(owned, invalid); }),
+        expected);
   }
   const droid::JSONObject none(R"({"id": "me"})");
-  EXPECT_EQ(refusal([&] { OriginTitle::owned(none); }), "Título Orvek Origin inválido: null");
-  EXPECT_EQ(refusal([&] { OriginTitle::bonus(none, "drop"); }),
+  EXPECT_EQ(::test::failure<droid::IllegalStateException>([&] { OriginTitle::owned(none); }),
             "Título Orvek Origin inválido: null");
+  EXPECT_EQ(
+      ::test::failure<droid::IllegalStateException>([&] { OriginTitle::bonus(none, "drop"); }),
+      "Título Orvek Origin inválido: null");
 }
 
 TEST(OriginTitleTest, AnotherActorShowsItsBoolean) {
@@ -80,7 +81,10 @@ TEST(OriginTitleTest, AnotherActorShowsItsBoolean) {
        }) {
     const droid::JSONObject actor(row.actor);
     if (row.refused) {
-      EXPECT_EQ(refusal([&] { OriginTitle::worn(actor, false); }), row.refused) << row.actor;
+      EXPECT_EQ(
+          ::test::failure<droid::IllegalStateException>([&] { OriginTitle::worn(actor, false); }),
+          row.refused)
+          << row.actor;
     } else {
       EXPECT_EQ(OriginTitle::worn(actor, false), row.worn) << row.actor;
     }

@@ -12,6 +12,7 @@
 #include "game/character/CharacterSheet.h"
 #include "game/core/main_activity_probe.h"
 #include "game/i18n/I18n.h"
+#include "support/error_of.h"
 
 namespace orvek::test {
 namespace {
@@ -31,16 +32,6 @@ class SheetWording : public ActivityTest {
 };
 
 // The message of the exception of type E that `run` throws; "" for none.
-template <class E>
-std::string failure(const std::function<void()>& run) {
-  try {
-    run();
-  } catch (const E& e) {
-    return e.what();
-  }
-  return "";
-}
-
 TEST_F(SheetWording, AnAttributeByItsCodeOrItsKey) {
   for (const auto& row : CharacterSheet::PRIMARY) {
     const std::string label = activity->t("main.attribute." + row[1]);
@@ -49,7 +40,7 @@ TEST_F(SheetWording, AnAttributeByItsCodeOrItsKey) {
   }
   EXPECT_EQ(MainActivityProbe::attributeLabel(*activity, "SAB"), "Wisdom");
   for (const std::string name : {"STR", "Strength", "sab", ""}) {
-    EXPECT_EQ(failure<droid::IllegalStateException>(
+    EXPECT_EQ(::test::failure<droid::IllegalStateException>(
                   [&] { MainActivityProbe::attributeLabel(*activity, name); }),
               "Unknown attribute: " + name);
   }
@@ -77,14 +68,14 @@ TEST_F(SheetWording, AnEffectIsWordedByItsUnit) {
        {Refused{"thorns", R"({"value": 3})", "Unknown equipment effect unit: thorns/"},
         Refused{"leech", R"({"unit": "Percent", "value": 3})",
                 "Unknown equipment effect unit: leech/Percent"}}) {
-    EXPECT_EQ(failure<droid::IllegalStateException>([&] { effect(row.key, row.record); }),
+    EXPECT_EQ(::test::failure<droid::IllegalStateException>([&] { effect(row.key, row.record); }),
               row.message);
   }
   // A missing or non-numeric amount reaches the number wording as NaN.
   for (const char* record :
        {R"({"unit": "percent", "value": 3})", R"({"unit": "perSecond", "value": "fast"})",
         R"({"unit": "everyTwoSeconds"})"}) {
-    EXPECT_EQ(failure<droid::IllegalArgumentException>([&] { effect("leech", record); }),
+    EXPECT_EQ(::test::failure<droid::IllegalArgumentException>([&] { effect("leech", record); }),
               "Nonfinite localized number")
         << record;
   }

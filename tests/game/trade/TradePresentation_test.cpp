@@ -11,23 +11,12 @@
 #include "droid/lang/exceptions.h"
 #include "game/core/activity_fixture.h"
 #include "game/i18n/I18n.h"
+#include "support/error_of.h"
 
 namespace orvek {
 namespace {
 
 using droid::JSONObject;
-
-template <class E, class F>
-std::string failure(F&& f) {
-  try {
-    f();
-  } catch (const E& e) {
-    return e.what();
-  } catch (const std::exception& e) {
-    return std::string("other: ") + e.what();
-  }
-  return "no failure";
-}
 
 TEST(TradePresentation, CoinsSplitAmountsIntoBase100) {
   const struct {
@@ -42,7 +31,7 @@ TEST(TradePresentation, CoinsSplitAmountsIntoBase100) {
       {LLONG_MAX, {9223372036854LL, 77, 58, 7}},
   };
   for (const auto& c : cases) EXPECT_EQ(TradePresentation::coins(c.amount), c.coins) << c.amount;
-  EXPECT_EQ(failure<droid::IllegalArgumentException>([] { TradePresentation::coins(-1); }),
+  EXPECT_EQ(::test::failure<droid::IllegalArgumentException>([] { TradePresentation::coins(-1); }),
             "Negative money");
 }
 
@@ -80,12 +69,13 @@ TEST(TradePresentation, LinePriceIsCheckedProduct) {
   EXPECT_EQ(TradePresentation::total(1000000000, 2147483647), 2147483647000000000LL);
   for (const auto& [price, quantity] :
        std::vector<std::pair<long long, long long>>{{5, 0}, {-1, 1}, {5, -3}}) {
-    EXPECT_EQ(failure<droid::IllegalArgumentException>(
+    EXPECT_EQ(::test::failure<droid::IllegalArgumentException>(
                   [&] { TradePresentation::total(price, quantity); }),
               "Invalid trade amount");
   }
-  EXPECT_EQ(failure<droid::ArithmeticException>([] { TradePresentation::total(1LL << 62, 2); }),
-            "long overflow");
+  EXPECT_EQ(
+      ::test::failure<droid::ArithmeticException>([] { TradePresentation::total(1LL << 62, 2); }),
+      "long overflow");
 }
 
 TEST(TradePresentation, UnitPriceOfAnEntry) {
@@ -114,9 +104,9 @@ TEST(TradePresentation, UnitPriceOfAnEntry) {
     if (c.price >= 0) {
       EXPECT_EQ(TradePresentation::unit(entry, c.sell), c.price) << c.entry;
     } else {
-      EXPECT_EQ(
-          failure<droid::IllegalArgumentException>([&] { TradePresentation::unit(entry, c.sell); }),
-          c.message)
+      EXPECT_EQ(::test::failure<droid::IllegalArgumentException>(
+                    [&] { TradePresentation::unit(entry, c.sell); }),
+                c.message)
           << c.entry;
     }
   }
@@ -129,7 +119,7 @@ TEST(TradePresentation, TypedQuantity) {
   EXPECT_EQ(TradePresentation::quantity("2147483647", LLONG_MAX), INT_MAX);
   for (const auto& [text, maximum] : std::vector<std::pair<std::string, long long>>{
            {"0", 10}, {"-1", 10}, {"11", 10}, {"2147483648", LLONG_MAX}}) {
-    EXPECT_EQ(failure<droid::IllegalArgumentException>(
+    EXPECT_EQ(::test::failure<droid::IllegalArgumentException>(
                   [&] { TradePresentation::quantity(text, maximum); }),
               "Invalid trade quantity")
         << text;
@@ -200,7 +190,7 @@ TEST_F(MoneyText, LeavesOutZeroCoinsButCopperWhereAsked) {
   i18n->setLanguage("en");
   EXPECT_EQ(TradePresentation::coinText(2010102, i18n, false), "2 rubies 1 gold 1 silver 2 copper");
   i18n->setLanguage("pt-BR");
-  EXPECT_EQ(failure<droid::IllegalArgumentException>(
+  EXPECT_EQ(::test::failure<droid::IllegalArgumentException>(
                 [&] { TradePresentation::coinText(-5, i18n, true); }),
             "Negative money");
 }

@@ -7,18 +7,10 @@
 #include <vector>
 
 #include "droid/lang/exceptions.h"
+#include "support/error_of.h"
 
 namespace orvek {
 namespace {
-
-std::string refusal(void (*call)()) {
-  try {
-    call();
-  } catch (const droid::IllegalArgumentException& e) {
-    return e.what();
-  }
-  return "(no failure)";
-}
 
 TEST(CartoonGeometry, Corner) {
   struct Case {
@@ -44,9 +36,15 @@ TEST(CartoonGeometry, Repeats) {
   for (const Case& c : cases) {
     EXPECT_EQ(CartoonGeometry::repeats(c.length, c.tile), c.count) << c.length << "/" << c.tile;
   }
-  EXPECT_EQ(refusal([] { CartoonGeometry::repeats(100, 0); }), "Borda sem tamanho: 0.0");
-  EXPECT_EQ(refusal([] { CartoonGeometry::repeats(100, -2.5f); }), "Borda sem tamanho: -2.5");
-  EXPECT_EQ(refusal([] { CartoonGeometry::repeats(100, NAN); }), "Borda sem tamanho: NaN");
+  EXPECT_EQ(
+      ::test::failure<droid::IllegalArgumentException>([] { CartoonGeometry::repeats(100, 0); }),
+      "Borda sem tamanho: 0.0");
+  EXPECT_EQ(::test::failure<droid::IllegalArgumentException>(
+                [] { CartoonGeometry::repeats(100, -2.5f); }),
+            "Borda sem tamanho: -2.5");
+  EXPECT_EQ(
+      ::test::failure<droid::IllegalArgumentException>([] { CartoonGeometry::repeats(100, NAN); }),
+      "Borda sem tamanho: NaN");
 }
 
 TEST(CartoonGeometry, Cuts) {
@@ -54,8 +52,12 @@ TEST(CartoonGeometry, Cuts) {
   EXPECT_EQ(CartoonGeometry::cuts(5, 0, 0), (std::vector<int>{5}));
   EXPECT_EQ(CartoonGeometry::cuts(5, 40, 0), (std::vector<int>{5}));
   EXPECT_EQ(CartoonGeometry::cuts(-4, 10, 4), (std::vector<int>{-4, -1, 1, 4, 6}));
-  EXPECT_EQ(refusal([] { CartoonGeometry::cuts(0, -1, 2); }), "Corte inválido: -1/2");
-  EXPECT_EQ(refusal([] { CartoonGeometry::cuts(0, 5, -1); }), "Corte inválido: 5/-1");
+  EXPECT_EQ(
+      ::test::failure<droid::IllegalArgumentException>([] { CartoonGeometry::cuts(0, -1, 2); }),
+      "Corte inválido: -1/2");
+  EXPECT_EQ(
+      ::test::failure<droid::IllegalArgumentException>([] { CartoonGeometry::cuts(0, 5, -1); }),
+      "Corte inválido: 5/-1");
 }
 
 TEST(CartoonGeometry, FaceKnobFillAndCap) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "droid/lang/exceptions.h"
+#include "support/error_of.h"
 
 namespace orvek {
 namespace {
@@ -27,16 +28,6 @@ droid::JSONObject paletteJson(const std::map<std::string, std::string>& changes 
     text += "\"" + name + "\":\"" + value + "\"";
   }
   return droid::JSONObject(text + "}");
-}
-
-template <typename E, typename F>
-std::string failure(F&& call) {
-  try {
-    call();
-  } catch (const E& e) {
-    return e.what();
-  }
-  return "(no failure)";
 }
 
 TEST(CartoonPalette, ColourTexts) {
@@ -60,8 +51,9 @@ TEST(CartoonPalette, ColourTexts) {
     if (c.colour != 0) {
       EXPECT_EQ(static_cast<uint32_t>(CartoonPalette::color(c.text)), c.colour) << c.text;
     } else {
-      EXPECT_EQ(failure<droid::IllegalArgumentException>([&] { CartoonPalette::color(c.text); }),
-                std::string("Cor inválida: ") + c.text);
+      EXPECT_EQ(
+          ::test::failure<droid::IllegalArgumentException>([&] { CartoonPalette::color(c.text); }),
+          std::string("Cor inválida: ") + c.text);
     }
   }
 }
@@ -89,15 +81,16 @@ TEST(CartoonPalette, Failures) {
                         {{{"ink", "-"}, {"red", "-"}}, "Paleta sem a cor ink"},
                         {{{"gold", "#FFF"}}, "Cor inválida: #FFF"}};
   for (const Case& c : cases) {
-    EXPECT_EQ(failure<droid::RuntimeException>([&] { CartoonPalette{paletteJson(c.changes)}; }),
-              c.message);
+    EXPECT_EQ(
+        ::test::failure<droid::RuntimeException>([&] { CartoonPalette{paletteJson(c.changes)}; }),
+        c.message);
   }
-  EXPECT_EQ(
-      failure<droid::IllegalStateException>([] { CartoonPalette{droid::JSONObject(nullptr)}; }),
-      "Layout das janelas sem palette");
+  EXPECT_EQ(::test::failure<droid::IllegalStateException>(
+                [] { CartoonPalette{droid::JSONObject(nullptr)}; }),
+            "Layout das janelas sem palette");
   const CartoonPalette palette(paletteJson());
   for (const char* other : {"Ink", "", "ink ", "blue"}) {
-    EXPECT_EQ(failure<droid::IllegalArgumentException>([&] { palette.get(other); }),
+    EXPECT_EQ(::test::failure<droid::IllegalArgumentException>([&] { palette.get(other); }),
               std::string("Cor fora da paleta: ") + other);
   }
 }
