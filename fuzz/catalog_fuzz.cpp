@@ -1,7 +1,7 @@
 // Outside bytes as a server catalogue, an interaction and an owned item
 // translated through digest keys, and as a translation bundle. Every
 // refusal is a droid exception; the given records are never changed by a
-// failed translation.
+// failed translation; an owned item is never refused for a missing text.
 #include <stdlib.h>
 
 #include <cstddef>
@@ -63,8 +63,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     orvek::I18nCatalog::localizeInteraction(record, i18n);
   } catch (const droid::Throwable&) {
   }
+  // An owned item is never refused for a text the bundles lack: the text
+  // stays, and its key is told.
   try {
-    orvek::I18nCatalog::localizeOwnedItem(record, i18n);
+    std::string missed;
+    orvek::I18nCatalog::localizeOwnedItem(record, i18n, &missed);
+    if (!missed.empty() && missed.rfind("catalog.", 0) != 0) std::abort();
+  } catch (const droid::IllegalStateException& e) {
+    if (std::string(e.what()).rfind("Unknown translation key", 0) == 0) std::abort();
   } catch (const droid::Throwable&) {
   }
   try {

@@ -74,9 +74,14 @@ std::string I18nCatalog::line(const droid::JSONObject& row, const std::string& k
 
 void I18nCatalog::project(const droid::Obj& value, const std::shared_ptr<I18n>& i18n, bool strict) {
   if (!i18n) throw IllegalArgumentException("Language is required");
+  project(value, *i18n, strict ? Mode::Strict : Mode::Lenient, nullptr);
+}
+
+void I18nCatalog::project(const droid::Obj& value, const I18n& i18n, Mode mode,
+                          std::string* missed) {
   if (const auto* array = std::get_if<droid::JSONArray>(&value)) {
     const int n = array->length();
-    for (int i = 0; i < n; ++i) project(array->opt(i), i18n, strict);
+    for (int i = 0; i < n; ++i) project(array->opt(i), i18n, mode, missed);
     return;
   }
   const auto* found = std::get_if<droid::JSONObject>(&value);
@@ -86,11 +91,18 @@ void I18nCatalog::project(const droid::Obj& value, const std::shared_ptr<I18n>& 
     const droid::Obj member = object.opt(name);
     const std::string* source = nonEmptyText(member);
     if (source && translatedField(name)) {
-      object.put(name, strict ? i18n->tv(key(*source), {}) : text(*source, i18n));
-    } else if (source && !strict && lenientField(name)) {
-      object.put(name, text(*source, i18n));
+      const std::string k = key(*source);
+      if (mode == Mode::Strict || i18n.has(k)) {
+        object.put(name, i18n.tv(k, {}));
+      } else if (mode == Mode::Owned && missed && missed->empty()) {
+        // Shown as the server sent it; the caller tells the first miss.
+        *missed = k;
+      }
+    } else if (source && mode == Mode::Lenient && lenientField(name)) {
+      const std::string k = key(*source);
+      if (i18n.has(k)) object.put(name, i18n.tv(k, {}));
     } else {
-      project(member, i18n, strict);
+      project(member, i18n, mode, missed);
     }
   }
 }
@@ -110,11 +122,12 @@ droid::JSONObject I18nCatalog::localizeInteraction(const droid::JSONObject& inte
 }
 
 droid::JSONObject I18nCatalog::localizeOwnedItem(const droid::JSONObject& item,
-                                                 const std::shared_ptr<I18n>& i18n) {
+                                                 const std::shared_ptr<I18n>& i18n,
+                                                 std::string* missed) {
   if (!item || !i18n) throw IllegalArgumentException("Owned item and language are required");
   try {
     droid::JSONObject copy(item.toString());
-    project(copy, i18n, true);
+    project(copy, *i18n, Mode::Owned, missed);
     return copy;
   } catch (const droid::JSONException&) {
     throw IllegalStateException("Invalid localized owned item", std::current_exception());

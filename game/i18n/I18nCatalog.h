@@ -45,14 +45,28 @@ class I18nCatalog {
   // translation key: catalog.…") or lenient (also "text", "displayName",
   // "title", "label", "message" and "greeting"; a text without entry stays).
   static void project(const droid::Obj& value, const std::shared_ptr<I18n>& i18n, bool strict);
-  // Translated deep copies; the given record is not changed.
+  // Translated deep copies; the given record is not changed. An owned item
+  // translates its "name" and "description" fields only; one the bundles
+  // hold no entry for stays as the server sent it, and `missed` (when
+  // given and empty) takes its key, the first of the item.
   static droid::JSONObject localizeInteraction(const droid::JSONObject& interaction,
                                                const std::shared_ptr<I18n>& i18n);
   static droid::JSONObject localizeOwnedItem(const droid::JSONObject& item,
-                                             const std::shared_ptr<I18n>& i18n);
+                                             const std::shared_ptr<I18n>& i18n,
+                                             std::string* missed = nullptr);
 
   // The whole catalogue translated in place, with the server's texts kept so
   // that it can switch language again and give them back.
+  class Localized;
+
+ private:
+  // Strict: every text has its entry. Lenient: the further fields too, a
+  // text without entry kept. Owned: "name" and "description" only, a text
+  // without entry kept and its key noted.
+  enum class Mode { Strict, Lenient, Owned };
+  static void project(const droid::Obj& value, const I18n& i18n, Mode mode, std::string* missed);
+
+ public:
   class Localized {
    public:
     struct Fields {

@@ -18,7 +18,6 @@
 #include "game/common/Json.h"
 #include "game/common/Saturated.h"
 #include "game/diag/FailureLog.h"
-#include "game/i18n/I18nCatalog.h"
 #include "game/input/CommandContext.h"
 #include "game/input/PackagedPictures.h"
 #include "game/input/PlayerCommands.h"
@@ -89,10 +88,10 @@ droid::JSONObject PlayerCommands::pile(const std::string& baseId) {
 droid::JSONObject PlayerCommands::item(const std::string& id) {
   droid::JSONObject row = backpackIndex()->owned(id);
   if (row && row.length() > 1) {
-    // A row the language cannot be put on (a text the bundles do not hold)
-    // is the player's item as sent: it costs no window its other rows.
+    // A row the language cannot be put on is the player's item as sent: it
+    // costs no window its other rows.
     try {
-      return I18nCatalog::localizeOwnedItem(row, activity.i18n);
+      return activity.ownedItem(row);
     } catch (const std::exception&) {
       return row;
     }
@@ -159,7 +158,7 @@ droid::JSONObject PlayerCommands::itemSource(const droid::JSONObject& item, bool
 void PlayerCommands::inspect(const droid::JSONObject& item, bool equipped, const std::string& slot,
                              bool shop, droid::View* anchor, droid::Runnable onClose) {
   const droid::JSONObject source = itemSource(item, shop);
-  const droid::JSONObject translated = I18nCatalog::localizeOwnedItem(source, activity.i18n);
+  const droid::JSONObject translated = activity.ownedItem(source);
   // A card that cannot be built or placed (a picture of it missing, no room
   // for it) is recorded and nothing opens; the player stays in the world.
   try {

@@ -17,7 +17,6 @@
 #include "game/common/Saturated.h"
 #include "game/features/Shops.h"
 #include "game/i18n/I18n.h"
-#include "game/i18n/I18nCatalog.h"
 #include "game/input/CommandContext.h"
 #include "game/inventory/InventoryHost.h"
 #include "game/inventory/ItemRows.h"
@@ -200,9 +199,7 @@ std::vector<JSONObject> NativeDepot::entries(InventoryHost* activity, const JSON
   const std::string needle = fold(shops.depotSearch);
   std::vector<JSONObject> rows;
   if (bagTab) {
-    const auto localize = [&context](const JSONObject& row) {
-      return I18nCatalog::localizeOwnedItem(row, context.i18n);
-    };
+    const auto localize = [&context](const JSONObject& row) { return context.ownedItem(row); };
     for (const JSONObject& row : Json::list(Json::array(context.state().player(), "inventory"))) {
       if (row.optBoolean("equipped", false)) continue;
       // A row the language cannot be put on costs only itself.

@@ -9,7 +9,6 @@
 #include "droid/view/edit_text.h"
 #include "game/common/Json.h"
 #include "game/common/Saturated.h"
-#include "game/i18n/I18nCatalog.h"
 #include "game/input/CommandContext.h"
 #include "game/input/PlayerCommands.h"
 #include "game/inventory/InventoryHost.h"
@@ -95,7 +94,7 @@ void NativeLoot::inspect(InventoryHost* activity, const std::string& id,
   activity->lootBag = id;
   activity->lootInspected = entry;
   CommandContext& context = activity->inventoryContext();
-  const droid::JSONObject shown = I18nCatalog::localizeOwnedItem(entry, context.i18n);
+  const droid::JSONObject shown = context.ownedItem(entry);
   NativeItemCard::openLoot(&context, shown, anchor);
 }
 

@@ -17,7 +17,6 @@
 #include "game/common/Saturated.h"
 #include "game/diag/FailureLog.h"
 #include "game/i18n/I18n.h"
-#include "game/i18n/I18nCatalog.h"
 #include "game/input/CommandContext.h"
 #include "game/input/NativeDrag.h"
 #include "game/input/PlayerCommands.h"
@@ -332,9 +331,7 @@ void build(InventoryHost* activity, const std::string& bagId, const JSONObject& 
 // left out.
 void shownEntries(InventoryHost* activity, CommandContext* context, const JSONObject& bag,
                   std::vector<JSONObject>& items, std::vector<JSONObject>& localized) {
-  const auto localize = [context](const JSONObject& row) {
-    return I18nCatalog::localizeOwnedItem(row, context->i18n);
-  };
+  const auto localize = [context](const JSONObject& row) { return context->ownedItem(row); };
   for (const JSONObject& entry : Json::list(Json::array(bag, "items"))) {
     if (const JSONObject item = ItemRows::shown(activity, entry, "Loot", localize)) {
       items.push_back(entry);

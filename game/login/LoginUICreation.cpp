@@ -338,6 +338,10 @@ void LoginUI::creation() {
   add(content.get(), grid, compact ? 4 : 7);
   classDescription = text(activity->t("auth.choose_class_detail"), 13, skin->palette.help, 700);
   classDescription->setMinHeight(dp(compact ? 20 : 44));
+  // A class's description keeps to the room above the look and the create
+  // button, however long the server's text.
+  classDescription->setMaxLines(2);
+  classDescription->setEllipsize(droid::TextUtils::END);
   add(content.get(), classDescription, compact ? 6 : 13);
   messageArea();
 

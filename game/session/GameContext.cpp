@@ -2,10 +2,13 @@
 
 #include <cmath>
 
+#include "droid/lang/exceptions.h"
 #include "droid/view/edit_text.h"
 #include "droid/view/linear_layout.h"
 #include "droid/view/scroll_view.h"
+#include "game/diag/FailureLog.h"
 #include "game/i18n/I18n.h"
+#include "game/i18n/I18nCatalog.h"
 #include "game/net/Api.h"
 
 namespace orvek {
@@ -56,6 +59,16 @@ void GameContext::request(const std::string& path, const droid::JSONObject& body
 
 std::string GameContext::t(const std::string& key, const std::vector<droid::Obj>& args) {
   return i18n->tv(key, args);
+}
+
+droid::JSONObject GameContext::ownedItem(const droid::JSONObject& row) {
+  std::string missed;
+  droid::JSONObject shown = I18nCatalog::localizeOwnedItem(row, i18n, &missed);
+  if (!missed.empty() && untranslated_.first("owned item text")) {
+    FailureLog::record(this, "catalog",
+                       droid::IllegalStateException("Unknown translation key: " + missed));
+  }
+  return shown;
 }
 
 int GameContext::dp(float x) const {

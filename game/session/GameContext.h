@@ -22,6 +22,7 @@
 #include "droid/content/looper.h"
 #include "droid/content/preferences.h"
 #include "droid/data/json.h"
+#include "game/diag/KindLog.h"
 
 namespace droid {
 class Bitmap;
@@ -110,6 +111,11 @@ class GameContext : public droid::Activity, public std::enable_shared_from_this<
   // A failure at a boundary of the game (a frame, a timer): recorded in the
   // failure log under "game".
   virtual void failure(const std::exception& e) = 0;
+  // An owned item row in the player's language: a text the bundles do not
+  // know yet is shown as the server sent it, the first of the session
+  // recorded ("catalog", "Unknown translation key: catalog.…"). Every window
+  // reads owned rows through this one reading.
+  droid::JSONObject ownedItem(const droid::JSONObject& row);
 
   // --- View helpers ------------------------------------------------------------------
 
@@ -156,6 +162,10 @@ class GameContext : public droid::Activity, public std::enable_shared_from_this<
   // Set by onDestroy, never cleared; read by ui() on any thread. (It hides
   // the framework's own flag of the same name.)
   std::atomic<bool> destroyed{false};
+
+ private:
+  // Whether an owned item's untranslated text was recorded.
+  KindLog untranslated_{"OrvekGame"};
 };
 
 }  // namespace orvek

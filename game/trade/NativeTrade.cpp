@@ -18,7 +18,6 @@
 #include "game/common/PlainText.h"
 #include "game/common/Saturated.h"
 #include "game/i18n/I18n.h"
-#include "game/i18n/I18nCatalog.h"
 #include "game/session/ActionSender.h"
 #include "game/session/GameContext.h"
 #include "game/session/GameState.h"
@@ -607,7 +606,7 @@ void NativeTrade::Window::bindOffer(GameContext* activity, Cell* cell, const JSO
     visible(cell->tail.get(), false);
     return;
   }
-  const JSONObject localized = I18nCatalog::localizeOwnedItem(item, activity->i18n);
+  const JSONObject localized = activity->ownedItem(item);
   const std::string name = localized.optString("name");
   const bool stackable = localized.optBoolean("stackable", false);
   const int count = intOf(localized, "quantity", 0);
@@ -637,7 +636,7 @@ void NativeTrade::Window::bindBag(GameContext* activity, Cell* cell, const JSONO
     cell->item = item;
     window->markRarity(*cell->slot, item ? item : JSONObject());
     if (item) {
-      const JSONObject localized = I18nCatalog::localizeOwnedItem(item, activity->i18n);
+      const JSONObject localized = activity->ownedItem(item);
       cell->text = localized.optString("name");
       cell->icon->setImageDrawable(
           window->itemArt(localized, cell->iconRect[2], cell->iconRect[3]));

@@ -65,7 +65,7 @@ CommandContext* commands(const std::shared_ptr<GameContext>& context) {
 // such rather than as nothing.
 std::string subjectOf(CommandContext* activity, const droid::JSONObject& letter) {
   const std::string subject =
-      plaintext::shown(letter.optString("subject"), NativeMail::SUBJECT_UNITS);
+      plaintext::shown(plaintext::text(letter, "subject"), NativeMail::SUBJECT_UNITS);
   return droid::jstr::trim(subject).empty() ? activity->t("mail.no_subject") : subject;
 }
 
@@ -294,7 +294,7 @@ std::shared_ptr<droid::View> NativeMail::list(CommandContext* activity, int page
     subject->setEllipsize(droid::TextUtils::END);
     text->addView(subject);
     const std::string name =
-        plaintext::shown(letter.optString(inbox() ? "from" : "to"), NAME_UNITS);
+        plaintext::shown(plaintext::text(letter, inbox() ? "from" : "to"), NAME_UNITS);
     const std::string date = stamp(activity, letter.optLong("time", 0));
     std::string info = date.empty() ? name : name + " \u00B7 " + date;
     if (unread) info += " \u00B7 " + activity->t("mail.new");
@@ -366,8 +366,8 @@ std::shared_ptr<droid::View> NativeMail::read(CommandContext* activity) {
   auto subject = skin->label(subjectOf(activity, letter), 20, colours.ink, 900);
   subject->setTag(droid::Obj(std::string("mail.subject")));
   column->addView(subject);
-  const std::string from = plaintext::shown(letter.optString("from"), NAME_UNITS);
-  const std::string to = plaintext::shown(letter.optString("to"), NAME_UNITS);
+  const std::string from = plaintext::shown(plaintext::text(letter, "from"), NAME_UNITS);
+  const std::string to = plaintext::shown(plaintext::text(letter, "to"), NAME_UNITS);
   const std::string date = stamp(activity, letter.optLong("time", 0));
   std::string fromTo = activity->t("mail.from_to", from, to, date);
   // Without a date the line ends at the names.
@@ -379,7 +379,7 @@ std::shared_ptr<droid::View> NativeMail::read(CommandContext* activity) {
   auto names = skin->label(fromTo, 14, colours.help, 800);
   names->setTag(droid::Obj(std::string("mail.from_to")));
   NpcWindow::add(activity, column.get(), names, 4);
-  auto body = skin->label(plaintext::shown(letter.optString("text"), TEXT_UNITS, true), 15,
+  auto body = skin->label(plaintext::shown(plaintext::text(letter, "text"), TEXT_UNITS, true), 15,
                           colours.ink, 700);
   body->setBackground(skin->field());
   body->setPadding(skin->u(14), skin->u(12), skin->u(14), skin->u(12));

@@ -256,7 +256,7 @@ void NativeMail::answer(CommandContext* activity, const droid::JSONObject& lette
     fresh->recipient = letter.optString("to");
     fresh->recipientId = letter.optString("toId");
   }
-  fresh->subject = plaintext::firstCodePoints("Re: " + letter.optString("subject"), 64);
+  fresh->subject = plaintext::firstCodePoints("Re: " + plaintext::text(letter, "subject"), 64);
   draft = std::move(fresh);
   mode = "compose";
   focusDraft = true;

@@ -24,6 +24,10 @@ namespace orvek {
 
 namespace {
 
+// The longest name an overhead label shows, in UTF-16 units: the longest a
+// character may take, so that a label stays within a few tiles of its actor.
+constexpr int kLabelUnits = 32;
+
 constexpr std::array<std::pair<const char*, int>, 11> kServiceHints = {{
     {"bank", 3},
     {"food", 4},
@@ -198,12 +202,12 @@ void WorldView::setDisplayCatalog(const droid::JSONObject& catalogue) {
   for (const char* section : {"monsters", "npcs"}) {
     for (const droid::JSONObject& entry : Json::list(Json::array(catalogue, section))) {
       const std::string id = entry.optString("id");
-      std::string name = plaintext::name(entry, "name");
+      std::string name = plaintext::cut(plaintext::text(entry, "name"), kLabelUnits);
       // An entry without a name costs only itself: its label shows its id.
       if (id.empty() || name.empty()) {
         unknown(std::string("Display actor name is missing in ") + section);
         if (id.empty()) continue;
-        name = plaintext::cut(id, plaintext::kNameUnits);
+        name = plaintext::cut(id, kLabelUnits);
       }
       table->names[std::string(section) + "/" + id] = std::move(name);
     }
@@ -222,7 +226,7 @@ void WorldView::setDisplayCatalog(const droid::JSONObject& catalogue) {
 const std::string& WorldView::labelName(const droid::JSONObject& actor) {
   const auto known = rowReadings.find(actor.identity());
   if (known != rowReadings.end() && known->second.named) return known->second.name;
-  nameBuffer = plaintext::cut(actor.optString("name"), plaintext::kNameUnits);
+  nameBuffer = plaintext::cut(actor.optString("name"), kLabelUnits);
   // A name too long to sit inside its string (15 bytes) is kept with the
   // row, so that the next frames read it without making it again.
   if (nameBuffer.size() <= 15) return nameBuffer;

@@ -71,7 +71,7 @@ TEST(I18nCatalogText, TranslatesKnownTextsOnly) {
   EXPECT_EQ(I18nCatalog::text("Sem tradução", i18n), "Sem tradução");
 }
 
-TEST(I18nCatalogRecords, OwnedItemIsStrictAndCopied) {
+TEST(I18nCatalogRecords, OwnedItemTranslatesItsNamesAndCopies) {
   const auto i18n = service();
   i18n->setLanguage("en");
   const droid::JSONObject item(
@@ -85,11 +85,16 @@ TEST(I18nCatalogRecords, OwnedItemIsStrictAndCopied) {
       R"("gem":{"name":"Mage","description":"A blade."},"list":[{"name":"Ticket"}],"count":2})");
   EXPECT_EQ(item.toString(), before);
 
-  const droid::JSONObject unknown(R"({"name":"Espada","inner":{"description":"Nova"}})");
-  EXPECT_EQ(test::failure<droid::IllegalStateException>(
-                [&] { I18nCatalog::localizeOwnedItem(unknown, i18n); }),
-            "Unknown translation key: " + I18nCatalog::key("Nova"));
-  EXPECT_EQ(unknown.toString(), R"({"name":"Espada","inner":{"description":"Nova"}})");
+  // A text the bundles do not know stays as sent; the first is told.
+  const droid::JSONObject unknown(
+      R"({"name":"Espada","inner":{"description":"Nova"},"list":[{"name":"Outra"}]})");
+  std::string missed;
+  EXPECT_EQ(I18nCatalog::localizeOwnedItem(unknown, i18n, &missed).toString(),
+            R"({"name":"Sword","inner":{"description":"Nova"},"list":[{"name":"Outra"}]})");
+  EXPECT_EQ(missed, I18nCatalog::key("Nova"));
+  EXPECT_EQ(unknown.toString(),
+            R"({"name":"Espada","inner":{"description":"Nova"},"list":[{"name":"Outra"}]})");
+  EXPECT_EQ(I18nCatalog::localizeOwnedItem(unknown, i18n).optString("name"), "Sword");
   EXPECT_EQ(test::failure<droid::IllegalArgumentException>(
                 [&] { I18nCatalog::localizeOwnedItem(nullptr, i18n); }),
             "Owned item and language are required");

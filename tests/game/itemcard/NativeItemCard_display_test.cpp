@@ -14,6 +14,8 @@
 #include "game/common/Json.h"
 #include "game/inventory/NativeUpgrade.h"
 #include "game/itemcard/card_fixture.h"
+#include "game/support/failures.h"
+#include "game/support/hostile.h"
 #include "support/window_golden.h"
 
 namespace orvek {
@@ -251,6 +253,61 @@ TEST_F(CardDisplay, TheNewBadgeGoesOnlyWhenTheInspectionIsTaken) {
     EXPECT_EQ(badge->getVisibility(), taken ? droid::View::GONE : droid::View::VISIBLE);
     activity->closeDialog();
     settle();
+  }
+}
+
+// A text the bundles do not know yet (the server's new item or new
+// description), or a number at the edge of what a row can hold: the bag
+// cell's card still opens with its actions, the text as sent, and the
+// first missing translation is recorded once however often cards open.
+TEST_F(CardDisplay, ANewTextOrAnEdgeNumberStillOpensTheBagCellsCard) {
+  const auto& i18n = *activity->i18n;
+  const std::string equip = i18n.tv("item.equip", {});
+  struct Case {
+    std::string what;
+    std::string key;
+    droid::Obj value;
+  };
+  std::vector<Case> cases = {
+      {"a new name", "name", std::string("Poção Nova")},
+      {"a new description", "description", std::string("Uma descrição nova.")}};
+  for (const test::HostileValue& hostile : test::hostileNumbers()) {
+    for (const char* key :
+         {"quantity", "attack", "weight", "requiredLevel", "price", "enhancement", "stars", "level",
+          "tier", "durability", "maxDurability", "starMultiplier"}) {
+      cases.push_back({std::string(key) + " " + hostile.name, key, hostile.value});
+    }
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    carry();
+    droid::JSONObject sword = Json::find(Json::array(activity->player(), "inventory"), "espada-1");
+    if (!test::put(sword, c.key, c.value)) continue;
+    for (int time = 0; time < 2; ++time) {
+      auto inventory = open();
+      ASSERT_NE(inventory, nullptr);
+      tagged(*inventory, "inventory.cell.0")->performClick();
+      const auto shown = card();
+      ASSERT_NE(shown, nullptr);
+      EXPECT_EQ(shown->item.optString("id"), "espada-1");
+      // "Equipar" (off for a level past the player's) and "Largar" (none
+      // for nothing to drop).
+      const std::vector<std::string> shownActions = buttons(*shown);
+      ASSERT_FALSE(shownActions.empty());
+      EXPECT_EQ(shownActions[0].rfind(equip, 0), 0u);
+      if (c.key != "quantity") {
+        ASSERT_EQ(shownActions.size(), 2u);
+        EXPECT_EQ(shownActions[1], i18n.tv("item.drop", {}));
+      }
+      if (c.key == "name") {
+        EXPECT_EQ(text(inCard("item.title")), "Poção Nova");
+      }
+      shown->dismiss();
+      activity->closeDialog();
+      advance(0);
+    }
+    // The texts come first: the first miss is recorded, nothing after it.
+    EXPECT_EQ(test::recordedFailures(*activity, "Unknown translation key"), 1);
   }
 }
 

@@ -78,6 +78,20 @@ TEST_F(HostileCreation, TheClassesShowAsSentCutAndACharacterCanBeMade) {
   EXPECT_EQ(ui->selectedClass, "mago");
   EXPECT_EQ(ui->classDescription->text.toString().rfind("Domina o fogo e o gelo", 0), 0u);
   EXPECT_LE(longestDrawn(), plaintext::kTextUnits);
+  // The description keeps to its box: the look and the create button stay
+  // on the screen below it.
+  frame();
+  EXPECT_LE(ui->classDescription->getLineCount(), 2);
+  const int screen = ui->root->getRootView()->getHeight();
+  for (droid::View* below :
+       {ui->root->findViewWithTag(droid::Obj(std::string("create.appearance"))),
+        static_cast<droid::View*>(ui->primaryButton.get())}) {
+    ASSERT_NE(below, nullptr);
+    int at[2] = {0, 0};
+    below->getLocationOnScreen(at);
+    EXPECT_GT(below->getHeight(), 0);
+    EXPECT_LE(at[1] + below->getHeight(), screen);
+  }
   ui->nameField->setText("Sombra");
   EXPECT_TRUE(ui->primaryButton->isEnabled());
   const droid::File log(droid::File(activity->getFilesDir()), FailureLog::FILE);

@@ -200,16 +200,22 @@ TEST_F(Mail, AHostileTimeShowsNoDateInTheListOrTheLetter) {
   }
 }
 
+// A subject that is no text (an object, a list, a number) reads as missing.
 TEST_F(Mail, ALetterWithoutASubjectReadsAsOneInTheListAndTheLetter) {
-  for (const std::string& given : {std::string(), std::string("   "), std::string("Oi")}) {
+  const std::vector<droid::Obj> subjects = {std::string(),           std::string("   "),
+                                            std::string("Oi"),       JSONObject(R"({"a":1})"),
+                                            droid::JSONArray("[1]"), 5};
+  for (const droid::Obj& given : subjects) {
     JSONObject m = message("[" + letter(0, true) + "]");
-    Json::object(m, "data").getJSONArray("inbox").getJSONObject(0).put("subject", given);
+    JSONObject row = Json::object(m, "data").getJSONArray("inbox").getJSONObject(0);
+    row.put("subject", given);
+    const std::string what = row.opt("subject").toString();
     NativeMail::mode = "list";
     receive(m);
-    const std::string shown = given == "Oi" ? given : activity->t("mail.no_subject");
-    EXPECT_EQ(text("mail.subject.l0"), shown) << '"' << given << '"';
+    const std::string shown = what == "Oi" ? what : activity->t("mail.no_subject");
+    EXPECT_EQ(text("mail.subject.l0"), shown) << what;
     click("mail.open.l0");
-    EXPECT_EQ(text("mail.subject"), shown) << '"' << given << '"';
+    EXPECT_EQ(text("mail.subject"), shown) << what;
   }
 }
 

@@ -76,7 +76,7 @@ TEST_F(WorldExtremes, AHugeNameIsCutBeforeItIsLaidOut) {
   const auto found = std::find_if(world->labels.begin(), world->labels.end(),
                                   [](const WorldView::Label& l) { return l.id == "p2"; });
   ASSERT_NE(found, world->labels.end());
-  EXPECT_EQ(found->name, std::string(64, 'W') + "\u2026");
+  EXPECT_EQ(found->name, std::string(32, 'W') + "\u2026");
 }
 
 }  // namespace

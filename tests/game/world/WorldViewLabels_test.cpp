@@ -446,6 +446,28 @@ TEST_F(WorldLabels, WarStyleAndGuildWarCreature) {
             "monster");
 }
 
+// A name longer than a character's longest is cut with its mark before the
+// label is measured, whether the actor or the catalogue names it.
+TEST_F(WorldLabels, AnOverlongNameIsCutToACharactersLongest) {
+  const std::string whole(32, 'N');
+  const std::string cut = whole + "\u2026";
+  const std::string overlong(2000, 'N');
+  // Every row held at once: a row's reading is kept by the row.
+  const droid::JSONObject rows[] = {Json::obj("id", "p", "kind", "player", "name", whole),
+                                    Json::obj("id", "q", "kind", "player", "name", overlong),
+                                    Json::obj("id", "m", "kind", "monster", "name", overlong)};
+  EXPECT_EQ(one(rows[0]).name, whole);
+  EXPECT_EQ(one(rows[1]).name, cut);
+  EXPECT_EQ(one(rows[2]).name, cut);
+  auto npcs = droid::JSONArray();
+  npcs.put(Json::obj("id", "sage", "name", overlong));
+  npcs.put(Json::obj("id", "guard", "name", whole));
+  translated->setDisplayCatalog(Json::obj("npcs", npcs));
+  const auto names = translated->displayNames();
+  EXPECT_EQ(names->names.at("npcs/sage"), cut);
+  EXPECT_EQ(names->names.at("npcs/guard"), whole);
+}
+
 TEST_F(WorldLabels, PlayerSkulls) {
   EXPECT_EQ(one(Json::obj("id", "p", "kind", "player", "skull", "red")).skull, "red");
   EXPECT_EQ(one(Json::obj("id", "p", "kind", "player", "skull", "", "yellowSkull", true)).skull,
