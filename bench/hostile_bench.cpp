@@ -15,7 +15,8 @@
 // states of 20,000 rows resent each time, of a kind it draws or of one it
 // has no drawing for. And what arrives over the web API, read as every
 // reply is read: the lobby's roster page over a roster of thirteen
-// megabyte names and a catalogue of megabyte class names; the catalogue
+// megabyte names and a catalogue of megabyte class names, and over a
+// roster of 100,001 characters; the catalogue
 // taken with megabyte texts the bundles do not know and descriptions that
 // are objects, and the skills window on it; the inventory whose bag the
 // catalogue says holds 2^63 - 1 cells.
@@ -483,28 +484,31 @@ std::string catalogReply(bool hostile) {
 }
 
 // The roster reply: the local world's first characters, or thirteen with
-// megabyte names.
-std::string rosterReply(bool hostile) {
+// megabyte names, or 100,001 of 200-character names (20 MB).
+enum class Roster { Plain, LongNames, Long };
+std::string rosterReply(Roster kind) {
   droid::JSONArray list;
-  for (int i = 0; i < (hostile ? 13 : 2); ++i) {
+  const int count = kind == Roster::Plain ? 2 : kind == Roster::LongNames ? 13 : 100001;
+  const std::string name = kind == Roster::Long ? std::string(200, 'W') : megabyte();
+  for (int i = 0; i < count; ++i) {
     list.put(orvek::Json::obj("id", "c" + std::to_string(i), "name",
-                              hostile ? megabyte() : std::string(i ? "Sombra" : "Lia"), "level",
-                              1 + i, "classId", "mago", "sex", "female"));
+                              kind != Roster::Plain ? name : std::string(i ? "Sombra" : "Lia"),
+                              "level", 1 + i, "classId", "mago", "sex", "female"));
   }
   return orvek::Json::obj("characters", list, "vipUntil", 0).toString();
 }
 
 // Each iteration reads the catalogue and roster replies as the web API
-// reads every reply, takes the catalogue, lays out the roster page and
-// draws it.
-void lobbyFrames(benchmark::State& state, bool hostile) {
+// reads every reply, takes the catalogue and the roster as the lobby takes
+// them, lays out the roster page and draws it.
+void lobbyFrames(benchmark::State& state, bool hostile, Roster kind) {
   Game& g = game();
   const std::string catalog = catalogReply(hostile);
-  const std::string roster = rosterReply(hostile);
+  const std::string roster = rosterReply(kind);
   const std::shared_ptr<orvek::LoginUI> ui = orvek::MainActivityProbe::accountUI(*g.activity);
   for (auto _ : state) {
     g.activity->setCatalog(orvek::Api::readReply(catalog));
-    ui->characterList = orvek::Api::readReply(roster).getJSONArray("characters");
+    ui->takeRoster(orvek::Api::readReply(roster));
     ui->selectedCharacter = "c0";
     ui->mode = "characters";
     ui->busy = false;
@@ -518,10 +522,16 @@ void lobbyFrames(benchmark::State& state, bool hostile) {
   g.activity->setContentView(g.content);
   g.settle();
 }
-void BM_PlainLobbyRosterFrame(benchmark::State& state) { lobbyFrames(state, false); }
+void BM_PlainLobbyRosterFrame(benchmark::State& state) { lobbyFrames(state, false, Roster::Plain); }
 BENCHMARK(BM_PlainLobbyRosterFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
-void BM_HostileLobbyRosterFrame(benchmark::State& state) { lobbyFrames(state, true); }
+void BM_HostileLobbyRosterFrame(benchmark::State& state) {
+  lobbyFrames(state, true, Roster::LongNames);
+}
 BENCHMARK(BM_HostileLobbyRosterFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+void BM_HostileLongLobbyRosterFrame(benchmark::State& state) {
+  lobbyFrames(state, false, Roster::Long);
+}
+BENCHMARK(BM_HostileLongLobbyRosterFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The local world's catalogue taken as sign-in takes it, then the skills
 // window opened on it and drawn.

@@ -7,6 +7,7 @@
 #include "droid/lang/exceptions.h"
 #include "droid/lang/jstr.h"
 #include "game/common/Json.h"
+#include "game/common/Saturated.h"
 #include "game/net/Updater.h"
 
 namespace orvek {
@@ -20,13 +21,13 @@ const char* const kBadSheetSize = "Folha de personagens com tamanho inesperado."
 
 CharacterArt::CharacterArt(std::shared_ptr<Updater> updaterHandle,
                            const droid::JSONObject& characters) {
-  count = characters.getInt("count");
+  count = intAt(characters, "count");
   sheet = characters.getString("sheet");
   const bool accepted =
       count > 0 && droid::jstr::length(sheet) >= 24 &&
       droid::jstr::startsWith(sheet, SHEET_FOLDER) && !droid::jstr::contains(sheet, "..") &&
-      characters.getInt("perRow") == 11 && characters.getInt("columns") == 3 &&
-      characters.getInt("frameWidth") == 16 && characters.getInt("frameHeight") == 20;
+      intAt(characters, "perRow") == 11 && intAt(characters, "columns") == 3 &&
+      intAt(characters, "frameWidth") == 16 && intAt(characters, "frameHeight") == 20;
   if (!accepted) throw droid::IllegalStateException(kBadCatalogue);
   updater = std::move(updaterHandle);
 }
@@ -37,10 +38,10 @@ CharacterLook CharacterArt::look(const droid::JSONObject& appearance) const {
   }
   CharacterLook out;
   try {
-    out.character = appearance.getInt("character");
-    out.hue = appearance.getInt("hue");
-    out.saturation = appearance.getInt("saturation");
-    out.brightness = appearance.getInt("brightness");
+    out.character = intAt(appearance, "character");
+    out.hue = intAt(appearance, "hue");
+    out.saturation = intAt(appearance, "saturation");
+    out.brightness = intAt(appearance, "brightness");
   } catch (const droid::JSONException&) {
     throw droid::IllegalStateException("Aparência de personagem inválida: " + appearance.toString(),
                                        std::current_exception());

@@ -57,6 +57,22 @@ std::vector<droid::JSONObject> Json::list(const droid::JSONArray& array) {
   return out;
 }
 
+Json::Head Json::head(const droid::JSONArray& array, int most) {
+  Head out;
+  int taken = 0;
+  for (int i = 0; array && i < array.length(); ++i) {
+    droid::JSONObject element = array.optJSONObject(i);
+    if (!element) continue;
+    if (taken < most) {
+      out.rows.put(droid::Obj(std::move(element)));
+      ++taken;
+    } else {
+      ++out.leftOut;
+    }
+  }
+  return out;
+}
+
 droid::JSONObject Json::find(const droid::JSONArray& array, const std::string& id) {
   for (int i = 0; i < array.length(); ++i) {
     droid::JSONObject element = array.optJSONObject(i);

@@ -26,6 +26,14 @@ class Json {
 
   // The objects of an array in order; other elements are skipped.
   static std::vector<droid::JSONObject> list(const droid::JSONArray& array);
+  // A list a server sent, held to what its window shows: its first `most`
+  // objects in order (other elements are skipped), as a new array sharing
+  // them, and how many objects past them were left out.
+  struct Head {
+    droid::JSONArray rows;
+    int leftOut = 0;
+  };
+  static Head head(const droid::JSONArray& array, int most);
   // The first object whose "id" text equals `id` byte for byte.
   static droid::JSONObject find(const droid::JSONArray& array, const std::string& id);
 

@@ -40,6 +40,18 @@ inline int intOf(const droid::JSONArray& list, int index, int fallback) {
                                                 std::numeric_limits<int>::max()));
 }
 
+// A member a server must send, as an int: missing or no number throws as
+// the framework's `getInt` does, and a number past the int range reads as
+// its nearest end.
+inline int intAt(const droid::JSONObject& row, const std::string& key) {
+  return static_cast<int>(std::clamp<long long>(row.getLong(key), std::numeric_limits<int>::min(),
+                                                std::numeric_limits<int>::max()));
+}
+inline int intAt(const droid::JSONArray& list, int index) {
+  return static_cast<int>(std::clamp<long long>(
+      list.getLong(index), std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
 // Sums and differences of 64-bit integers held at the range's ends.
 inline long long saturatedAdd(long long a, long long b) {
   long long out = 0;

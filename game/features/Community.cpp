@@ -35,11 +35,7 @@ constexpr int kQuestionUnits = 200, kDescriptionUnits = 500;
 
 // The first `most` objects of the array (other elements are left out).
 std::vector<droid::JSONObject> firstObjects(const droid::JSONArray& array, int most) {
-  std::vector<droid::JSONObject> out;
-  for (int i = 0; array && i < array.length() && static_cast<int>(out.size()) < most; ++i) {
-    if (droid::JSONObject element = array.optJSONObject(i)) out.push_back(std::move(element));
-  }
-  return out;
+  return Json::list(Json::head(array, most).rows);
 }
 
 }  // namespace

@@ -35,6 +35,10 @@ class Community : public std::enable_shared_from_this<Community> {
   void submit(const std::string& action, const droid::JSONObject& body,
               const std::string& successKey);
 
+  // Shows the list reply: opens the window when `interactive`, else redraws
+  // it only while it is open.
+  void show(const droid::JSONObject& reply, bool interactive);
+
   // Grows with every fetch; a reply of an older one is dropped.
   int32_t generation = 0;
 
@@ -48,7 +52,6 @@ class Community : public std::enable_shared_from_this<Community> {
     std::string language;
   };
 
-  void show(const droid::JSONObject& reply, bool interactive);
   // The votes of the current character (those of another are forgotten).
   std::vector<Vote>& votes();
   void remember(const droid::JSONObject& body);

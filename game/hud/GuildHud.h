@@ -121,6 +121,9 @@ class GuildHud : public droid::View, public HudFrame::SeeThrough {
   // the width, ending in "…".
   static std::string fitted(droid::Paint& paint, const std::string& text, float size,
                             float maxWidth);
+  // A count of the war under the key (a score, towers, kills) as the panels
+  // draw it: 0 to nine digits; 0 when missing.
+  static std::string count(const droid::JSONObject& object, const std::string& key);
 
  private:
   void score(droid::Canvas& canvas);

@@ -14,6 +14,7 @@
 #include "droid/lang/system.h"
 #include "game/common/Json.h"
 #include "game/common/PlainText.h"
+#include "game/common/Saturated.h"
 #include "game/hud/GuildHud.h"
 #include "game/hud/NativeHud.h"
 #include "game/hud/NativeMinimap.h"
@@ -32,12 +33,16 @@ const int kLit = c(0xFF86521Du);
 const int kPlate = c(0x70170D21u);
 
 std::string number(const droid::JSONObject& object, const std::string& key) {
-  return std::to_string(object ? object.optLong(key, 0) : 0);
+  return GuildHud::count(object, key);
 }
 
 }  // namespace
 
 // --- Primitives ---------------------------------------------------------------------
+
+std::string GuildHud::count(const droid::JSONObject& object, const std::string& key) {
+  return std::to_string(object ? sane::count(object.optLong(key, 0)) : 0);
+}
 
 void GuildHud::text(droid::Canvas& canvas, const std::string& value, float x, float y, float size,
                     float maxWidth, int colour) {
@@ -384,7 +389,8 @@ void GuildHud::treasury(droid::Canvas& canvas) {
     const float GX = X + (static_cast<float>(i) + 0.5f) * W / 5;
     icon(canvas, 2 + i, GX, T0 + 37, 26);
     text(canvas, label(STOCK[i]), GX, T0 + 57, 11, W / 5 - 4, kGold);
-    text(canvas, std::to_string(stock.optLong(i, 0)), GX, T0 + 75, 15, W / 5 - 4, kLight);
+    text(canvas, std::to_string(sane::count(stock.optLong(i, 0))), GX, T0 + 75, 15, W / 5 - 4,
+         kLight);
   }
   std::string line =
       spectating() ? label("spectate") : label("castle") + " " + number(own, "level");
@@ -413,8 +419,8 @@ void GuildHud::outcome(droid::Canvas& canvas) {
     if (shown == 0 || shown == 1) icon(canvas, static_cast<int>(shown), DX - 126, TOP + 40, 48);
     text(canvas, plaintext::name(teamOf(shown), "name"), DX, TOP + 48, 16, 195, kLight);
   }
-  text(canvas, label("medals") + "  +" + std::to_string(war.optLong("medals", 0)), DX, TOP + 71, 14,
-       305, kGold);
+  text(canvas, label("medals") + "  +" + std::to_string(sane::count(war.optLong("medals", 0))), DX,
+       TOP + 71, 14, 305, kGold);
   const droid::JSONArray highlights = Json::array(war, "highlights");
   const int count = std::min(static_cast<int>(highlights.length()), 7);
   for (int i = 0; i < count; ++i) {

@@ -108,7 +108,7 @@ JSONObject NativeDepot::grid(const JSONObject& layoutGrid, const JSONObject& pag
   copy.getJSONObject("price").put("rect", numbers({r0 * o, r1 + t - c, r2 * o, r3}));
   if (o == 1) return copy;
   if (centred) {
-    const int n = layoutGrid.getInt("perPage");
+    const int n = intAt(layoutGrid, "perPage");
     const double step = layoutGrid.getDouble("step");
     const std::vector<double> f = fit((n - 1) * step + c, t, step - c, n);
     copy.put("step", t + f[1]);
@@ -137,8 +137,8 @@ JSONObject NativeDepot::grid(const JSONObject& layoutGrid, const JSONObject& pag
     const JSONArray origin = layoutGrid.getJSONArray("origin");
     x0 = origin.getDouble(0);
     y0 = origin.getDouble(1);
-    columns = layoutGrid.getInt("columns");
-    rows = layoutGrid.getInt("rows");
+    columns = intAt(layoutGrid, "columns");
+    rows = intAt(layoutGrid, "rows");
     stepX = layoutGrid.getDouble("stepX");
     stepY = layoutGrid.getDouble("stepY");
     if (columns < 1) refused();

@@ -452,7 +452,7 @@ void NativeDepot::cells(const Page& page) {
     const std::string id = entry.optString("id");
     float x, y;
     if (!detail) {
-      const int columns = shownGrid.getInt("columns");
+      const int columns = intAt(shownGrid, "columns");
       const JSONArray origin = ReferenceWindow::list(shownGrid, "origin");
       x = static_cast<float>(origin.getDouble(0) + (k % columns) * shownGrid.getDouble("stepX"));
       y = static_cast<float>(origin.getDouble(1) + (k / columns) * shownGrid.getDouble("stepY"));

@@ -20,6 +20,7 @@
 #include "droid/view/view_misc.h"
 #include "game/common/Json.h"
 #include "game/common/PlainText.h"
+#include "game/common/Saturated.h"
 #include "game/diag/Diagnostics.h"
 #include "game/diag/FailureLog.h"
 #include "game/hud/NativeHud.h"
@@ -499,13 +500,13 @@ void NativeInventory::sync() {
     render();
     return;
   }
-  if (std::max(player.optLong("gold", 0), 0LL) != shownGold) footer();
+  if (sane::count(player.optLong("gold", 0)) != shownGold) footer();
 }
 
 void NativeInventory::footer() {
   const droid::JSONObject player = context->state().player();
   // The server's gold: one below none shows as none.
-  const long long gold = player ? std::max(player.optLong("gold", 0), 0LL) : 0;
+  const long long gold = player ? sane::count(player.optLong("gold", 0)) : 0;
   if (gold != shownGold && money) {
     shownGold = gold;
     money->setAmount(gold);
@@ -672,9 +673,10 @@ void NativeInventory::capacity(droid::LinearLayout* row) {
     text = t("inventory.capacityUnlimited");
   } else {
     const I18n& i18n = *context->i18n;
-    text = t("inventory.capacity",
-             {droid::Obj(i18n.number(static_cast<double>(c.optLong("used", 0)) / 100.0)),
-              droid::Obj(i18n.number(static_cast<double>(c.optLong("max", 0)) / 100.0))});
+    text =
+        t("inventory.capacity",
+          {droid::Obj(i18n.number(static_cast<double>(sane::count(c.optLong("used", 0))) / 100.0)),
+           droid::Obj(i18n.number(static_cast<double>(sane::count(c.optLong("max", 0))) / 100.0))});
   }
   std::shared_ptr<droid::TextView> view = label(text, 11, skin->palette.help, false);
   view->setGravity(droid::Gravity::CENTER_VERTICAL | droid::Gravity::RIGHT);

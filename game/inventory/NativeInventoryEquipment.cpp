@@ -15,6 +15,7 @@
 #include "droid/view/view_misc.h"
 #include "game/common/Json.h"
 #include "game/common/PlainText.h"
+#include "game/common/Saturated.h"
 #include "game/i18n/I18n.h"
 #include "game/input/CommandContext.h"
 #include "game/input/PlayerCommands.h"
@@ -75,6 +76,11 @@ long long whole(const droid::JSONObject& player, const std::string& key) {
   if (rounded >= 9.2e18) return std::numeric_limits<long long>::max();
   if (rounded <= -9.2e18) return std::numeric_limits<long long>::min();
   return static_cast<long long>(rounded);
+}
+
+// A stat as the details column shows it: nine digits either side of 0.
+long long shownStat(const droid::JSONObject& player, const std::string& key) {
+  return std::clamp(whole(player, key), -sane::kShownMax, sane::kShownMax);
 }
 
 }  // namespace
@@ -202,8 +208,8 @@ std::shared_ptr<droid::View> NativeInventory::equipment() {
   name->setEllipsize(droid::TextUtils::END);
   name->setTag(droid::Obj(std::string("inventory.name")));
   details->addView(name, linear(LayoutParams::MATCH_PARENT, u(16)));
-  std::shared_ptr<droid::TextView> level =
-      label(t("inventory.level", whole(player, "level")), 11, skin->palette.help, false);
+  std::shared_ptr<droid::TextView> level = label(
+      t("inventory.level", sane::count(whole(player, "level"))), 11, skin->palette.help, false);
   level->setTag(droid::Obj(std::string("inventory.levelText")));
   details->addView(level, linear(LayoutParams::MATCH_PARENT, u(15)));
   details->addView(account(), linear(LayoutParams::WRAP_CONTENT, u(15)));
@@ -222,7 +228,7 @@ std::shared_ptr<droid::View> NativeInventory::equipment() {
     std::shared_ptr<droid::LinearLayout> row = context->row();
     row->addView(label(t(labelKey), 11, skin->palette.label, false), linear(0, u(15), 1));
     std::shared_ptr<droid::TextView> value =
-        label(context->i18n->integer(whole(player, key)), 11, skin->palette.ink, true);
+        label(context->i18n->integer(shownStat(player, key)), 11, skin->palette.ink, true);
     value->setGravity(droid::Gravity::RIGHT);
     value->setTag(droid::Obj(std::string("inventory.value.") + key));
     row->addView(value, linear(LayoutParams::WRAP_CONTENT, u(15)));

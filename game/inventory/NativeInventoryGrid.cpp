@@ -298,6 +298,7 @@ std::shared_ptr<NativeInventory::Square> NativeInventory::emptySlot() {
 std::shared_ptr<droid::View> NativeInventory::slot(const droid::JSONObject& item, int quantity,
                                                    const std::string& caption,
                                                    std::function<void(droid::View*)> onTap) {
+  quantity = static_cast<int>(sane::count(quantity));
   std::shared_ptr<Square> cell = emptySlot();
   cell->setPadding(u(5), u(5), u(5), u(5));
   const std::shared_ptr<RarityArt> frame =
@@ -332,7 +333,7 @@ std::shared_ptr<droid::View> NativeInventory::slot(const droid::JSONObject& item
     params->rightMargin = -u(2);
     cell->addView(view, params);
   }
-  const long long enhancement = item.optLong("enhancement", 0);
+  const long long enhancement = sane::count(item.optLong("enhancement", 0));
   if (enhancement > 0) {
     std::shared_ptr<droid::TextView> view =
         label("+" + std::to_string(enhancement), 10, static_cast<int>(0xFFF7E332u), true);

@@ -265,6 +265,9 @@ class LoginUI {
   void showCharacters(std::exception_ptr worldEnd);
   void rosterFailure(std::exception_ptr failure);
   void roster();
+  // Takes the reply's "characters" as the roster: the most an account holds,
+  // in the reply's order; the count of those left out is told under them.
+  void takeRoster(const droid::JSONObject& reply);
   void selectCharacter(const std::string& id);
   std::string details(const droid::JSONObject& character);
   std::shared_ptr<droid::View> yourCharacters();
@@ -349,6 +352,9 @@ class LoginUI {
   std::shared_ptr<droid::View> deleteCharacterButton;
   std::shared_ptr<droid::View> deleteAccountButton;
   droid::JSONArray characterList;
+  // The characters past the account's limit that the roster reply held.
+  int rosterLeftOut = 0;
+  static constexpr int kMostCharacters = 6;
   double vipUntil = 0;
   bool compact = false;
   std::string registrationSex;

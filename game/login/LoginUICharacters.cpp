@@ -107,7 +107,7 @@ void LoginUI::deleteCharacter() {
             }
             deleteOpen = false;
             deleteConfirmName.clear();
-            characterList = Json::array(reply, "characters");
+            takeRoster(reply);
             const std::vector<droid::JSONObject> remaining = Json::list(characterList);
             if (!remaining.empty()) {
               selectedCharacter = Json::text(remaining.front(), "id");

@@ -107,9 +107,8 @@ void LoginUI::showCharacters() {
               rosterFailure(failure);
               return;
             }
-            droid::JSONArray list;
             try {
-              list = Json::array(reply, "characters");
+              takeRoster(reply);
             } catch (const std::exception&) {
               rosterFailure(std::current_exception());
               return;
@@ -123,7 +122,6 @@ void LoginUI::showCharacters() {
             } else {
               vipUntil = reply.optDouble("vipUntil");
             }
-            characterList = list;
             if (const std::exception_ptr why = std::exchange(worldEnd, nullptr)) {
               showFailure(why);
             } else {
@@ -144,6 +142,12 @@ void LoginUI::showCharacters() {
             }
             render();
           });
+}
+
+void LoginUI::takeRoster(const droid::JSONObject& reply) {
+  Json::Head head = Json::head(Json::array(reply, "characters"), kMostCharacters);
+  characterList = std::move(head.rows);
+  rosterLeftOut = head.leftOut;
 }
 
 void LoginUI::rosterFailure(std::exception_ptr failure) {
@@ -179,7 +183,7 @@ std::string LoginUI::details(const droid::JSONObject& character) {
   const std::string className = activity->state().className(
       Json::text(character, "classId"), Json::text(character, "sex"), *activity->i18n);
   return activity->t("auth.class_level", className,
-                     activity->i18n->integer(intOf(character, "level", 1)));
+                     activity->i18n->integer(sane::count(character.optLong("level", 1))));
 }
 
 std::shared_ptr<droid::View> LoginUI::placeholder() {
@@ -298,12 +302,18 @@ void LoginUI::roster() {
     cardParams->setMargins(0, 0, 0, dp(compact ? 6 : 8));
     list->addView(card, cardParams);
   }
+  if (rosterLeftOut > 0) {
+    add(list.get(),
+        text(activity->t("auth.roster_left_out", activity->i18n->integer(rosterLeftOut)), 13,
+             skin->palette.help, 800),
+        2);
+  }
 
   std::shared_ptr<droid::Button> enter =
       button(activity->t("auth.enter_world"), true, droid::Runnable([this] { enterWorld(); }));
   primaryButton = enter;
   std::shared_ptr<droid::View> more;
-  if (characterList.length() <= 5) {
+  if (characterList.length() < kMostCharacters) {
     more = button(activity->t("auth.new_character"), false,
                   droid::Runnable([this] { showCreation(); }));
   } else {
@@ -406,7 +416,7 @@ void LoginUI::askSex() {
                 failureStatus(failure);
                 return;
               }
-              characterList = Json::array(reply, "characters");
+              takeRoster(reply);
               enterWorld();
             });
   });

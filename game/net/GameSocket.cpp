@@ -169,7 +169,7 @@ void GameSocket::readFrames(const std::shared_ptr<Connection>& connection) {
   // Failures of the ticket reply and of frames name the fault, never the content.
   droid::JSONQuietScope quiet;
   const droid::JSONObject reply = api->call("/api/game/ticket", droid::JSONObject());
-  const int port = reply.getInt("port");
+  const int port = intAt(reply, "port");
   if (port < 1 || port > 65535) throw droid::IOException("Porta do jogo inválida.");
   const std::string host = hostOf(api->baseUrl());
   connectSocket(*connection, host, port, kConnectTimeoutMillis);

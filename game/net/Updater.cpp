@@ -16,6 +16,7 @@
 #include "droid/lang/jstr.h"
 #include "droid/lang/system.h"
 #include "droid/lang/unicode.h"
+#include "game/common/Saturated.h"
 #include "game/net/Api.h"
 #include "game/net/BuildInfo.h"
 #include "game/net/NetErrors.h"
@@ -193,7 +194,7 @@ droid::JSONObject Updater::signedPayload(const std::vector<uint8_t>& document) c
     throw droid::SecurityException(i18n->t("transport.update.signature"));
   }
   droid::JSONObject payload = parseObject(payloadBytes);
-  const int schema = payload.getInt("schema");
+  const int schema = intAt(payload, "schema");
   const long long sequence = payload.getLong("sequence");
   if (schema != 1 || payload.optString("package") != PACKAGE || sequence <= 0) {
     throw droid::SecurityException(i18n->t("transport.update.manifest"));
@@ -205,7 +206,7 @@ long long Updater::trustedSequence(const droid::File& file) const {
   if (!file.exists()) return 0;
   const droid::JSONObject record = parseObject(droid::Files::readAllBytes(file));
   const long long sequence = record.getLong("sequence");
-  const int schema = record.getInt("schema");
+  const int schema = intAt(record, "schema");
   if (schema == 1 && record.optString("package") == PACKAGE && sequence > 0) return sequence;
   throw droid::SecurityException(i18n->t("transport.update.manifest"));
 }

@@ -196,7 +196,7 @@ Box nodeBox(const JSONObject& g, float s, int LW, int LH) {
 // Reads a variant size: a missing, mistyped or non-positive one fails; a
 // larger one than a screen shows is held to kSideMost.
 int variantSize(const JSONObject& variant, const std::string& key) {
-  const int value = variant.getInt(key);
+  const int value = intAt(variant, key);
   if (value <= 0)
     throw droid::JSONException("Layout " + key + " is not positive: " + std::to_string(value));
   return std::min(value, kSideMost);

@@ -441,7 +441,7 @@ void CombatVisuals::drawEffect(const Fx& fx, long long now, float x, float y) {
   if (fx.lift > 0) {
     const float p = std::min(
         1.0f, static_cast<float>(age) / static_cast<float>(std::max(1LL, fx.end - fx.start)));
-    drawSheet(fx.sheet, fx.placement, x, y, 0, false, fx.span, fx.sheet.getInt("shadowFrame"));
+    drawSheet(fx.sheet, fx.placement, x, y, 0, false, fx.span, intAt(fx.sheet, "shadowFrame"));
     y -= throwLift(fx.lift, p);
   }
   if (fx.area && !(fx.span > 0)) return;
@@ -497,15 +497,15 @@ void CombatVisuals::draw(bool floorPass, long long now, int floor) {
 void CombatVisuals::drawWall(const droid::JSONObject& wall, long long now) {
   const droid::JSONObject sheet = catalogue.getJSONObject("combatFX").getJSONObject("magic_wall");
   const float P = view->tileSize.load(), ox = view->cameraX.load(), oy = view->cameraY.load();
-  const int w = sheet.getInt("frameWidth"), h = sheet.getInt("frameHeight");
-  const int columns = sheet.getInt("columns");
+  const int w = intAt(sheet, "frameWidth"), h = intAt(sheet, "frameHeight");
+  const int columns = intAt(sheet, "columns");
   const long long age =
       std::max(0LL, now - stateAt + serverMillis((stateTime - wall.getDouble("startsAt")) * 1000));
   const int n = step(sheet, age);
-  const int b = sheet.getJSONArray("frameBaseY").getInt(n);
+  const int b = intAt(sheet.getJSONArray("frameBaseY"), n);
   const float m = static_cast<float>(sheet.getDouble("scale")) * P / 32;
-  const float bottom = oy + (static_cast<float>(wall.getInt("y")) + 1) * P;
-  const float cx = ox + (static_cast<float>(wall.getInt("x")) + 0.5f) * P;
+  const float bottom = oy + (static_cast<float>(intAt(wall, "y")) + 1) * P;
+  const float cx = ox + (static_cast<float>(intAt(wall, "x")) + 0.5f) * P;
   const float pivotX = static_cast<float>(sheet.getJSONArray("pivot").getDouble(0));
   const float srcX = static_cast<float>(w * checkedMod(n, columns));
   const float srcY = static_cast<float>(h * checkedDiv(n, columns));

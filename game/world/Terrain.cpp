@@ -10,6 +10,7 @@
 #include "droid/data/streams.h"
 #include "droid/data/zip.h"
 #include "droid/lang/unicode.h"
+#include "game/common/Saturated.h"
 #include "game/net/GameTerrain.h"
 #include "game/net/Updater.h"
 
@@ -224,10 +225,10 @@ using CellLayer = std::tuple<int, int, int>;
 }  // namespace
 
 void Terrain::assemble(const droid::JSONObject& map) {
-  const int floor = map.getInt("floor");
+  const int floor = intAt(map, "floor");
   const droid::JSONObject bounds = map.getJSONObject("bounds");
-  const long long left = bounds.getInt("x"), top = bounds.getInt("y");
-  const long long width = bounds.getInt("width"), height = bounds.getInt("height");
+  const long long left = intAt(bounds, "x"), top = intAt(bounds, "y");
+  const long long width = intAt(bounds, "width"), height = intAt(bounds, "height");
   const droid::JSONArray roofList = map.getJSONArray("roofs");
   const droid::JSONArray blockedList = map.getJSONArray("blocked");
   const droid::JSONArray doorList = map.getJSONArray("doors");
@@ -241,22 +242,22 @@ void Terrain::assemble(const droid::JSONObject& map) {
   }
 
   std::set<int32_t> roofIds;
-  for (int i = 0; i < roofList.length(); ++i) roofIds.insert(roofList.getInt(i));
+  for (int i = 0; i < roofList.length(); ++i) roofIds.insert(intAt(roofList, i));
   std::set<std::pair<int, int>> blocked;
   for (int i = 0; i < blockedList.length(); ++i) {
     const droid::JSONArray cell = blockedList.getJSONArray(i);
-    blocked.emplace(cell.getInt(0), cell.getInt(1));
+    blocked.emplace(intAt(cell, 0), intAt(cell, 1));
   }
   std::map<CellLayer, droid::JSONObject> gates;
   std::map<CellLayer, long long> overrides;
   for (int i = 0; i < doorList.length(); ++i) {
     const droid::JSONArray door = doorList.getJSONArray(i);
-    const CellLayer at{door.getInt(0), door.getInt(1), door.getInt(2)};
+    const CellLayer at{intAt(door, 0), intAt(door, 1), intAt(door, 2)};
     if (door.length() == 8) {
       droid::JSONObject gate;
       gate.put("open", droid::Obj(door.getBoolean(5)));
-      gate.put("ground", droid::Obj(door.getInt(6)));
-      gate.put("height", droid::Obj(door.getInt(7)));
+      gate.put("ground", droid::Obj(intAt(door, 6)));
+      gate.put("height", droid::Obj(intAt(door, 7)));
       gates[at] = gate;
     } else {
       overrides[at] = door.getLong(3);

@@ -428,8 +428,8 @@ void WorldView::drawReadingMarkers(const droid::JSONObject& player) {
     float x = 0, y = 0;
     try {
       const droid::JSONArray at = readings.getJSONArray(i);
-      x = static_cast<float>(at.getInt(0));
-      y = static_cast<float>(at.getInt(1));
+      x = static_cast<float>(intAt(at, 0));
+      y = static_cast<float>(intAt(at, 1));
     } catch (const droid::JSONException&) {
       unknown("Genesis reading that is not a cell");
       continue;

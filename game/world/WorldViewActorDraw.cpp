@@ -261,7 +261,7 @@ void WorldView::actor(const droid::JSONObject& actor, const SceneActor* scene, l
     if (!card) return;
     const long long side = card->height / 2;
     const long long frames = card->width / divisor(side);
-    const long long period = actor.getInt(running ? kRunMs : kIdleMs);
+    const long long period = intAt(actor, running ? kRunMs : kIdleMs);
     // A period of 0 or less has no frames to step through.
     const long long index = frames * (now % divisor(std::max(period, 0LL))) / period;
     const PointF foot = footOf(actor, scene, now);

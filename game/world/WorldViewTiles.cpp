@@ -176,8 +176,8 @@ void WorldView::buildTileList(const droid::JSONObject& map) {
     if (const droid::JSONObject gate = t.optJSONObject("gate")) {
       d.gate = true;
       d.open = gate.getBoolean("open");
-      d.ground = gate.getInt("ground");
-      d.height = gate.getInt("height");
+      d.ground = intAt(gate, "ground");
+      d.height = intAt(gate, "height");
     }
     urls.insert(sheetOf(d.gid & kTileIdMask)->url);
     sorted.push_back(t);

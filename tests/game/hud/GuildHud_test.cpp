@@ -93,6 +93,28 @@ TEST_F(GuildHudTest, ALongTextKeepsToItsLine) {
   }
 }
 
+// A team's score, towers and kills as the panels draw them: never past nine
+// digits nor below 0, whatever the record holds.
+TEST_F(GuildHudTest, TheWarsCountsAreDrawnInRange) {
+  const struct {
+    const char* value;
+    const char* shown;
+  } cases[] = {{"3", "3"},
+               {"999999999", "999999999"},
+               {"1000000000", "999999999"},
+               {"9223372036854775807", "999999999"},
+               {"-1", "0"},
+               {"-9223372036854775808", "0"},
+               {"1e300", "999999999"},
+               {"\"x\"", "0"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    const droid::JSONObject team(std::string(R"({"score": )") + c.value + "}");
+    EXPECT_EQ(GuildHud::count(team, "score"), c.shown);
+  }
+  EXPECT_EQ(GuildHud::count(droid::JSONObject(nullptr), "score"), "0");
+}
+
 TEST_F(GuildHudTest, RecordsRedrawOnlyWhenTheyChangeAndFreshChangesReset) {
   auto hud = shown();
   GuildHud& g = *NativeHudProbe::guildHud(*hud);

@@ -171,6 +171,59 @@ TEST_F(InventoryGrid, TheCatalogueSizeOfABagNeverSizesTheWindowPastTheLargestBag
   }
 }
 
+// The numbers a server sends, shown in the ranges the window draws them in:
+// counts and amounts at most nine digits and not below 0, a stat nine
+// digits either side of 0.
+TEST_F(InventoryGrid, TheServersNumbersAreShownInRange) {
+  const struct {
+    const char* what;
+    const char* patch;
+    const char* load;
+    const char* health;
+    const char* attack;
+    long long gold;
+    const char* enhancement;
+    const char* count;
+  } cases[] = {
+      {"the largest", R"({"gold": 9223372036854775807, "maxHp": 9223372036854775807,
+          "attack": 1e300, "capacity": {"used": 9223372036854775807,
+          "max": 9223372036854775807, "unlimited": false}})",
+       "Carga 9.999.999,99/9.999.999,99", "999.999.999", "999.999.999", 999999999,
+       "9223372036854775807", "2147483647"},
+      {"the smallest", R"({"gold": -9223372036854775808, "maxHp": -9223372036854775808,
+          "attack": -1e300, "capacity": {"used": -5, "max": -1, "unlimited": false}})",
+       "Carga 0/0", "-999.999.999", "-999.999.999", 0, "-9223372036854775808", "-2147483648"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    player(c.patch);
+    droid::JSONObject rows = activity->snapshot.getJSONObject("player");
+    droid::JSONArray inventory = rows.getJSONArray("inventory");
+    droid::JSONObject sword = inventory.getJSONObject(1);
+    sword.put("enhancement",
+              droid::JSONObject(std::string(R"({"n": )") + c.enhancement + "}").opt("n"));
+    inventory.put(droid::Obj(droid::JSONObject(
+        std::string(R"({"id": "pocao-1", "baseId": "pocao_vida", "name": "Poção de Vida",
+        "icon": "/game-assets/items/pocao_vida.webp", "container": "mochila-1", "index": 1,
+        "quantity": )") +
+        c.count + "}")));
+    const auto shown = open();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(text(tagged(*shown, "inventory.capacity")), c.load);
+    EXPECT_EQ(text(tagged(*shown, "inventory.value.maxHp")), c.health);
+    EXPECT_EQ(text(tagged(*shown, "inventory.value.attack")), c.attack);
+    EXPECT_EQ(shown->shownGold, c.gold);
+    auto* swordCell = tagged(*shown, "inventory.cell.0");
+    ASSERT_NE(swordCell, nullptr);
+    const bool big = c.gold > 0;
+    EXPECT_EQ(text(swordCell->findViewWithTag(droid::Obj(std::string("inventory.enhancement")))),
+              big ? "+999999999" : "<none>");
+    EXPECT_EQ(hasText(tagged(*shown, "inventory.cell.1"), "999999999"), big);
+    EXPECT_EQ(tagged(*shown, "inventory.cell.1")->contentDescription,
+              big ? "Poção de Vida, 999999999" : "Poção de Vida");
+  }
+}
+
 TEST_F(InventoryGrid, BuildFailuresNameTheirCause) {
   struct Case {
     const char* catalogue;

@@ -55,7 +55,9 @@ class HostileLobby : public LobbyTest {
 
 TEST_F(HostileLobby, TheRosterShowsItsNamesCut) {
   ASSERT_EQ(ui->mode, "characters");
-  EXPECT_EQ(ui->characterCards.size(), 13u);
+  // The account's six; the line under them counts the other seven.
+  EXPECT_EQ(ui->characterCards.size(), 6u);
+  EXPECT_NE(showing(ui->root.get(), activity->t("auth.roster_left_out", "7")), nullptr);
   const std::string name = std::string(plaintext::kNameUnits, 'W') + "\u2026";
   EXPECT_EQ(ui->heroName->text.toString(), name);
   EXPECT_NE(showing(ui->root.get(), name), nullptr);

@@ -3,6 +3,7 @@
 // the sex question, the rename demand and a start that cannot be taken in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -95,7 +96,7 @@ class RosterSize : public LobbyTest, public testing::WithParamInterface<int> {
   std::vector<droid::JSONObject> rosters() override {
     std::vector<droid::JSONObject> list;
     for (int i = 1; i <= GetParam(); ++i) {
-      list.push_back(hero("c" + std::to_string(i), "Heroi" + std::string(1, 'A' + i)));
+      list.push_back(hero("c" + std::to_string(i), "Heroi" + std::to_string(i)));
     }
     return {reply(200, roster(list))};
   }
@@ -114,6 +115,12 @@ TEST_P(RosterSize, OffersANewCharacterUpToFive) {
   ASSERT_NE(limit, Api::errorKey("Esta conta já possui 6 personagens."));
   EXPECT_EQ(showing(ui->root.get(), t("auth.new_character")) != nullptr, count <= 5);
   EXPECT_EQ(showing(ui->root.get(), limit) != nullptr, count > 5);
+  // At most the account's six cards; a line counts the characters past them.
+  EXPECT_EQ(ui->characterCards.size(), static_cast<size_t>(std::min(count, 6)));
+  EXPECT_EQ(ui->characterList.length(), std::min(count, 6));
+  const std::string rest =
+      activity->t("auth.roster_left_out", activity->i18n->integer(std::max(count - 6, 0)));
+  EXPECT_EQ(showing(ui->root.get(), rest) != nullptr, count > 6);
   ui->showCreation();
   if (count > 5) {
     EXPECT_EQ(ui->mode, "characters");
@@ -125,7 +132,7 @@ TEST_P(RosterSize, OffersANewCharacterUpToFive) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Counts, RosterSize, testing::Values(0, 5, 6));
+INSTANTIATE_TEST_SUITE_P(Counts, RosterSize, testing::Values(0, 5, 6, 7, 5001));
 
 class Reloads : public LobbyTest {
  protected:
@@ -228,6 +235,29 @@ TEST_F(OddRoster, DrawsAPlaceholderAndANameWithoutAClass) {
   EXPECT_NE(dynamic_cast<CharacterView*>(ui->portraitFrame->getChildAt(0)), nullptr);
   EXPECT_EQ(ui->heroDetails->text.toString(), " · Nível 1");
 }
+
+// A level as the server sent it and as the card shows it: held to nine
+// digits and never below 0.
+class RosterLevel : public LobbyTest,
+                    public testing::WithParamInterface<std::pair<long long, const char*>> {
+ protected:
+  std::vector<droid::JSONObject> rosters() override {
+    droid::JSONObject character = hero("c1", "Lia", "bardo");
+    character.put("level", GetParam().first);
+    return {reply(200, roster({character}))};
+  }
+};
+
+TEST_P(RosterLevel, IsShownInRange) {
+  EXPECT_EQ(ui->heroDetails->text.toString(), std::string(" · Nível ") + GetParam().second);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, RosterLevel,
+    testing::Values(std::pair<long long, const char*>{7, "7"},
+                    std::pair<long long, const char*>{2147483647, "999.999.999"},
+                    std::pair<long long, const char*>{-2147483648LL, "0"},
+                    std::pair<long long, const char*>{9223372036854775807LL, "999.999.999"}));
 
 // World entry of a character the server has no sex for.
 class SexFirst : public LobbyTest {

@@ -36,14 +36,14 @@ using test::GamePortServer;
 
 class FakeApi final : public GameSocket::Endpoint {
  public:
-  explicit FakeApi(int port) : port(port) {}
+  explicit FakeApi(long long port) : port(port) {}
   droid::JSONObject call(const std::string& path, const droid::JSONObject& body) override {
     EXPECT_EQ(path, "/api/game/ticket");
     EXPECT_EQ(body.toString(), "{}");
     return Json::obj("port", port, "ticket", "t-secret");
   }
   std::string baseUrl() const override { return "https://user@127.0.0.1:443/base"; }
-  int port;
+  long long port;
 };
 
 class Recorder final : public GameSocket::Listener {
@@ -203,6 +203,23 @@ TEST(GameSocketTest, FailuresEndTheConnection) {
     }
     EXPECT_FALSE(s.socket->isReady());
     EXPECT_EQ(s.socket->send(Json::obj("name", "late")), 0);
+  }
+}
+
+// A ticket's port is read whole: one past the int range whose low 32 bits
+// name the listening port is refused, never taken for that port.
+TEST(GameSocketTest, APortPastTheIntRangeIsRefused) {
+  GamePortServer server("basic");
+  ASSERT_GT(server.port, 0);
+  for (const long long port : {server.port + (1LL << 32), server.port - (1LL << 32)}) {
+    SCOPED_TRACE(port);
+    Recorder listener;
+    auto socket = std::make_shared<GameSocket>(std::make_shared<FakeApi>(port), &listener);
+    socket->start();
+    ASSERT_TRUE(listener.waitFor([&] { return listener.count("disconnected") == 1; }, 15));
+    std::lock_guard<std::mutex> hold(listener.mutex);
+    EXPECT_EQ(listener.count("message"), 0);
+    EXPECT_EQ(listener.count("error:Porta do jogo inválida."), 1);
   }
 }
 
