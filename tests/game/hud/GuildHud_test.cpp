@@ -408,6 +408,9 @@ TEST_F(GuildHudTest, TheHudCoversTheWorldsLabelsUnderWhatItShows) {
   // track; below the track only while the target's line shows there.
   NativeHudProbe::bossBar(*hud)->setVisibility(droid::View::VISIBLE);
   NativeHudProbe::bossBar(*hud)->infoLabel->setVisibility(droid::View::GONE);
+  // From the moment it shows, before it is laid out.
+  EXPECT_TRUE(covered(barX, g.target.y + 17));
+  EXPECT_TRUE(covered(barX, g.target.y + 40));
   frame();
   EXPECT_TRUE(covered(barX, g.target.y + 17));
   EXPECT_TRUE(covered(barX, g.target.y + 40));
