@@ -113,7 +113,8 @@ void NativeNameRenderer::draw(const std::vector<Label>& labels,
   // The bubbles are taken once for the frame: most labels have none.
   speech.shown(now, shownSpeech_);
   if (!shownSpeech_.empty()) {
-    for (const Label& label : labels) speechBubble(label, now);
+    bubbleAreas_.clear();
+    for (size_t i = 0; i < labels.size(); ++i) speechBubble(labels, i, now);
   }
   shownSpeech_.clear();
 }
@@ -251,6 +252,7 @@ void NativeNameRenderer::separate(std::vector<Label>& labels, const NativeNameRe
   placedAreas_.clear();
   placedGrid_.clear();
   placing_.clear();
+  labelAreas_.assign(labels.size(), -1);
   bodies_.clear();
   bodyGrid_.clear();
   const float tile = view->tileSize.load();
@@ -282,6 +284,7 @@ void NativeNameRenderer::separate(std::vector<Label>& labels, const NativeNameRe
         area = {std::min(area[0], cx - half), cy - 6 * s - 16 * density,
                 std::max(area[2], cx + half), cy};
       }
+      labelAreas_[i] = static_cast<long long>(placedAreas_.size());
       placedGrid_.add(area, static_cast<std::uint32_t>(placedAreas_.size()));
       placedAreas_.push_back(area);
       continue;
@@ -424,6 +427,7 @@ void NativeNameRenderer::separate(std::vector<Label>& labels, const NativeNameRe
     }
     const float home = label.y;
     const auto place = [&](const Area& area, float x, float y) {
+      labelAreas_[p.index] = static_cast<long long>(placedAreas_.size());
       placedGrid_.add(area, static_cast<std::uint32_t>(placedAreas_.size()));
       placedAreas_.push_back(area);
       label.x = x;
@@ -683,7 +687,9 @@ void NativeNameRenderer::warSelf(const Label& label) {
   }
 }
 
-void NativeNameRenderer::speechBubble(const Label& label, long long now) {
+void NativeNameRenderer::speechBubble(const std::vector<Label>& labels, size_t index,
+                                      long long now) {
+  const Label& label = labels[index];
   if (label.speechKey.empty()) return;
   const OverheadSpeech::Speech* said = OverheadSpeech::find(shownSpeech_, label.speechKey);
   if (!said) return;
@@ -696,7 +702,62 @@ void NativeNameRenderer::speechBubble(const Label& label, long long now) {
   } else {
     y0 = static_cast<float>(line.titleY(titles(label)));
   }
-  bubble(said->lines, label.x, y0 - 2 * density, alpha);
+  float y = y0 - 2 * density;
+  // Read whole and by its speaker: clear of the windows over the world and
+  // the view's top (below them), of the other labels and the bubbles drawn
+  // before it (above them, or below once it was moved down).
+  const float d = density, margin = 4 * d;
+  const bool known = labelAreas_.size() == labels.size();
+  const long long own = known ? labelAreas_[index] : -1;
+  const std::vector<droid::Rect>& covers = view->covered_.rects();
+  const auto meets = [](const Area& a, const Area& b) {
+    return a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3];
+  };
+  bool lowered = false;
+  Area box = bubbleBox(said->lines, label.x, y);
+  for (size_t tries = 0; tries < 8; ++tries) {
+    float down = box[1] < margin ? margin - box[1] : 0;
+    for (const droid::Rect& r : covers) {
+      const Area c{static_cast<float>(r.left), static_cast<float>(r.top),
+                   static_cast<float>(r.right), static_cast<float>(r.bottom)};
+      if (!r.isEmpty() && meets(box, c)) down = std::max(down, c[3] + margin - box[1]);
+    }
+    if (down > 0) {
+      y += down;
+      lowered = true;
+      box = bubbleBox(said->lines, label.x, y);
+      continue;
+    }
+    const Area* met = nullptr;
+    for (size_t i = 0; known && i < labels.size() && !met; ++i) {
+      const long long at = labelAreas_[i];
+      if (i == index || at < 0 || at == own || labels[i].hidden) continue;
+      if (meets(box, placedAreas_[static_cast<size_t>(at)]))
+        met = &placedAreas_[static_cast<size_t>(at)];
+    }
+    for (size_t i = 0; i < bubbleAreas_.size() && !met; ++i)
+      if (meets(box, bubbleAreas_[i])) met = &bubbleAreas_[i];
+    if (!met) break;
+    const float shift = lowered ? (*met)[3] + d - box[1] : (*met)[1] - d - box[3];
+    y += shift;
+    box = bubbleBox(said->lines, label.x, y);
+  }
+  bubbleAreas_.push_back(box);
+  bubble(said->lines, label.x, y, alpha);
+}
+
+NativeNameRenderer::Area NativeNameRenderer::bubbleBox(const std::vector<std::string>& lines,
+                                                       float x, float y) {
+  const float d = density;
+  float widest = 0;
+  for (const std::string& line : lines) widest = std::max(widest, run(line)->width);
+  const float W = widest + 14 * d;
+  const float H = static_cast<float>(lines.size()) * 15 * d + 8 * d;
+  const float B = y - 5 * d, T = B - H;
+  float L = x - W / 2;
+  L = std::max(std::min(L, static_cast<float>(view->getWidth()) - W - 4 * d), 4 * d);
+  // Its border a pixel out, its tail below.
+  return {L - d, T - d, L + W + d, B + 5 * d};
 }
 
 // --- Name font --------------------------------------------------------------------------

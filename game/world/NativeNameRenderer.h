@@ -326,8 +326,15 @@ class NativeNameRenderer {
   WorldView::LabelMeasure* measureOf(const Label& label);
   void warBar(const Label& label);
   void warSelf(const Label& label);
-  // The label's bubble among the frame's `shownSpeech_`, if it has one.
-  void speechBubble(const Label& label, long long now);
+  // The bubble of `labels[index]` among the frame's `shownSpeech_`, if it
+  // has one.
+  void speechBubble(const std::vector<Label>& labels, size_t index, long long now);
+  // The area a bubble drawn at (x, y) covers, its border and tail with it.
+  Area bubbleBox(const std::vector<std::string>& lines, float x, float y);
+  // The placed area of each label of the last separate (an index into
+  // placedAreas_, -1 for none), and the bubbles drawn so far this frame.
+  std::vector<long long> labelAreas_;
+  std::vector<Area> bubbleAreas_;
   const std::string& displayName(const Label& label, const NativeNameRendererNames& names);
   void releaseEvicted();
   // The name-font codes of a text, kept like the runs.

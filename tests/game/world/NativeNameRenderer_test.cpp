@@ -5,6 +5,7 @@
 #include "game/world/NativeNameRenderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -750,6 +751,70 @@ TEST_F(NameTest, ABubbleSitsInsideTheView) {
   EXPECT_FLOAT_EQ(q[11].w, 8);
   EXPECT_FLOAT_EQ(q[13].y + q[13].h, 100);
   EXPECT_EQ(q.size(), 14u + 4 * 2);  // and the two outlined glyphs
+}
+
+// A bubble is read whole by its speaker: never under a window over the
+// world nor past the view's top (it stands below them), never over another
+// label (it stands above it).
+TEST_F(NameTest, ABubbleStandsClearOfWindowsAndOtherLabels) {
+  world->tileSize = 32;
+  const long long t0 = now();
+  say("p1/c1", "Bom dia a todos vocês que estão aqui na praça", t0);
+  const float d = renderer().density;
+  struct Case {
+    const char* what;
+    float y;
+    std::vector<droid::Rect> windows;
+    bool neighbour;
+  } cases[] = {
+      {"under the boss bar", 120, {droid::Rect(100, 0, 400, 90)}, false},
+      {"at the view's top", 30, {}, false},
+      {"below a neighbour's label", 300, {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Label ana = player("Ana");
+    ana.speechKey = "p1/c1";
+    ana.y = c.y;
+    std::vector<Label> labels = list(std::move(ana));
+    if (c.neighbour) {
+      // A smith one cell and a half up and to the right, where the bubble
+      // would stand.
+      labels.push_back(npc("n1", "smith", -1, -1));
+      labels.back().x = 230;
+      labels.back().y = c.y - 40;
+    }
+    world->covered_.assign(c.windows);
+    renderer().separate(labels, names, "p1", "");
+    const std::vector<Quad> q = drawLabels(labels, t0 + 1000);
+    world->covered_.clear();
+    std::array<float, 4> box{1e9f, 1e9f, -1e9f, -1e9f};
+    int lines = 0;
+    for (const Quad& each : q) {
+      if (each.tint == static_cast<float>(0x241529) || each.tint == static_cast<float>(0xb99258)) {
+        box = {std::min(box[0], each.x), std::min(box[1], each.y),
+               std::max(box[2], each.x + each.w), std::max(box[3], each.y + each.h)};
+      }
+    }
+    ASSERT_LT(box[0], box[2]) << "the bubble is drawn";
+    const std::vector<std::string> said =
+        OverheadSpeech::wrap("Bom dia a todos vocês que estão aqui na praça");
+    lines = static_cast<int>(said.size());
+    ASSERT_GE(lines, 2);
+    EXPECT_GE(box[3] - box[1], static_cast<float>(lines) * 15 * d) << "every line's room";
+    EXPECT_GE(box[1], 4 * d);
+    for (const droid::Rect& r : c.windows)
+      EXPECT_GE(box[1], static_cast<float>(r.bottom)) << "under the window";
+    if (c.neighbour) {
+      ASSERT_FALSE(labels[1].hidden);
+      const NativeNameLayout::NameLine line = renderer().nameLine(labels[1], "Ferreiro");
+      const bool apart = box[3] <= static_cast<float>(line.nameTop) ||
+                         box[1] >= static_cast<float>(line.barTop + line.barHeight) ||
+                         box[2] <= static_cast<float>(line.nameLeft) ||
+                         box[0] >= static_cast<float>(line.nameLeft + line.nameWidth);
+      EXPECT_TRUE(apart) << "over the smith's name";
+    }
+  }
 }
 
 TEST_F(NameTest, TitlesStackAboveTheNameAndTheBubbleAboveThem) {
