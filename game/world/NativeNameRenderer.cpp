@@ -247,8 +247,8 @@ bool NativeNameRenderer::AreaGrid::any(const Area& area, const std::vector<Area>
   return false;
 }
 
-void NativeNameRenderer::separate(std::vector<Label>& labels, const NativeNameRendererNames& names,
-                                  const std::string& selfId, const std::string& targetId) {
+void NativeNameRenderer::order(std::vector<Label>& labels, const std::string& selfId,
+                               const std::string& targetId) {
   placedAreas_.clear();
   placedGrid_.clear();
   placing_.clear();
@@ -311,7 +311,12 @@ void NativeNameRenderer::separate(std::vector<Label>& labels, const NativeNameRe
     if (a.distance != b.distance) return a.distance < b.distance;
     return a.index < b.index;
   });
+}
 
+void NativeNameRenderer::separate(std::vector<Label>& labels, const NativeNameRendererNames& names,
+                                  const std::string& selfId, const std::string& targetId) {
+  order(labels, selfId, targetId);
+  const float tile = view->tileSize.load();
   const std::vector<droid::Rect>& covers = view->covered_.rects();
   const auto meets = [](const Area& a, float left, float top, float right, float bottom) {
     return a[0] < right && left < a[2] && a[1] < bottom && top < a[3];

@@ -321,6 +321,9 @@ class NativeNameRenderer {
 
   void standard(const Label& label, const std::vector<int>& codes, long long now, bool animated);
   void npcStyle(const Label& label, const std::vector<int>& codes);
+  // The start of separate: lists the owners' bodies and the war bars' and
+  // markers' areas, and the order of placing.
+  void order(std::vector<Label>& labels, const std::string& selfId, const std::string& targetId);
   // The label's measure when it belongs to the label's kept label and this
   // renderer (emptied when it held another's); null for none.
   WorldView::LabelMeasure* measureOf(const Label& label);
