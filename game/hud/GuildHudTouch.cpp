@@ -48,6 +48,10 @@ std::vector<droid::RectF> GuildHud::painted() const {
   if (war.optLong("respawn", 0) > 0) {
     const float DX = hudWidth / 2, DY = hudHeight / 2 + 88;
     out.emplace_back(DX - 126, DY - 52, DX + 126, DY + 53);
+  } else if (war.optLong("shield", 0) > 0) {
+    // The shield's countdown: one line of text at most 175 wide.
+    const float DX = hudWidth / 2, DY = hudHeight / 2 + 35;
+    out.emplace_back(DX - 89, DY - 12, DX + 89, DY + 10);
   }
   if (watching && !result) out.push_back(exitButton());
   if (result) {

@@ -212,22 +212,27 @@ std::optional<NativeHudGeometry::Bounds> NativeHud::bossBarBounds() const {
 
 void NativeHud::labelCover(std::vector<droid::Rect>& out) const {
   const auto add = [&](const droid::View* view) {
+    if (view && view == bossBar.get() && content && view->isShown()) {
+      // The boss bar from its title down to the last of its parts shown (its
+      // track, or the target's line under it), not the empty rest of its box:
+      // where it stands, laid out yet or not (the frame that shows it first
+      // lays it out after the world has drawn).
+      const NativeHudGeometry::Bounds& card = geometry.target;
+      const bool info =
+          bossBar->infoLabel && bossBar->infoLabel->getVisibility() == droid::View::VISIBLE;
+      const float height =
+          std::min(card.height, info ? bossBar->boxHeight() : bossBar->drawnHeight());
+      int at[2] = {0, 0};
+      content->getLocationOnScreen(at);
+      const int left = at[0] + px(card.x + (card.width - bossBar->barWidth) * 0.5f);
+      const int top = at[1] + px(card.y);
+      out.emplace_back(left, top, left + px(bossBar->barWidth), top + px(height));
+      return;
+    }
     if (!view || !view->isShown() || view->getWidth() <= 0 || view->getHeight() <= 0) return;
     int at[2] = {0, 0};
     view->getLocationOnScreen(at);
-    int bottom = view->getHeight();
-    if (view == bossBar.get()) {
-      // The boss bar from its title down to the last of its parts shown (its
-      // track, or the target's line under it), not the empty rest of its box.
-      bottom = 0;
-      for (int i = 0; i < bossBar->getChildCount(); ++i) {
-        const droid::View* part = bossBar->getChildAt(i);
-        if (part->getVisibility() == droid::View::VISIBLE)
-          bottom = std::max(bottom, std::min(part->getBottom(), view->getHeight()));
-      }
-      if (bottom <= 0) return;
-    }
-    out.emplace_back(at[0], at[1], at[0] + view->getWidth(), at[1] + bottom);
+    out.emplace_back(at[0], at[1], at[0] + view->getWidth(), at[1] + view->getHeight());
   };
   // The control layer's views (hidden for a spectator, whose layer is); a
   // view as large as the layer would be a layer itself, not something shown.

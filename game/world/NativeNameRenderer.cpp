@@ -113,7 +113,8 @@ void NativeNameRenderer::draw(const std::vector<Label>& labels,
   // The bubbles are taken once for the frame: most labels have none.
   speech.shown(now, shownSpeech_);
   if (!shownSpeech_.empty()) {
-    for (const Label& label : labels) speechBubble(label, now);
+    bubbleAreas_.clear();
+    for (size_t i = 0; i < labels.size(); ++i) speechBubble(labels, i, now);
   }
   shownSpeech_.clear();
 }
@@ -219,19 +220,75 @@ long long NativeNameRenderer::AreaGrid::firstMet(const Area& area,
   return first;
 }
 
-void NativeNameRenderer::separate(std::vector<Label>& labels, const NativeNameRendererNames& names,
-                                  const std::string& selfId, const std::string& targetId) {
+template <class Visit>
+bool NativeNameRenderer::AreaGrid::any(const Area& area, const std::vector<Area>& placed,
+                                       Visit&& visit) const {
+  const auto met = [&](const Area& p) {
+    return area[0] < p[2] && p[0] < area[2] && area[1] < p[3] && p[1] < area[3];
+  };
+  for (const std::uint32_t i : wide_)
+    if (met(placed[i]) && visit(i)) return true;
+  if (buckets_.empty()) return false;
+  const Span s = span(area);
+  if (s.right - s.left >= kWide || s.bottom - s.top >= kWide) {
+    for (std::uint32_t i = 0; i < placed.size(); ++i)
+      if (met(placed[i]) && visit(i)) return true;
+    return false;
+  }
+  for (long long row = s.top; row <= s.bottom; ++row) {
+    for (long long column = s.left; column <= s.right; ++column) {
+      for (std::uint32_t at = buckets_[bucket(column, row)].first; at != kNone;) {
+        const Entry& e = entries_[at];
+        if (met(e.area) && visit(e.index)) return true;
+        at = e.next;
+      }
+    }
+  }
+  return false;
+}
+
+void NativeNameRenderer::order(std::vector<Label>& labels, const std::string& selfId,
+                               const std::string& targetId) {
   placedAreas_.clear();
   placedGrid_.clear();
   placing_.clear();
+  labelAreas_.assign(labels.size(), -1);
+  bodies_.clear();
+  bodyGrid_.clear();
+  const float tile = view->tileSize.load();
+  const float s = std::max(1.0f, std::floor(tile / 28 + 0.5f));
   // The player's anchor, when the player's own label is among them.
   const Label* self = nullptr;
   for (size_t i = 0; i < labels.size(); ++i) {
     Label& label = labels[i];
     label.hidden = false;
+    // Each owner's body as drawn; one told none stands in the cell under
+    // its label's anchor.
+    Area body = label.body;
+    if (!(body[2] > body[0]) || !(body[3] > body[1])) {
+      const float top = label.y + 0.12f * tile;
+      body = {label.x - 0.4f * tile, top, label.x + 0.4f * tile,
+              top + std::max(view->characterHeight, 0.5f) * tile};
+    }
+    bodies_.push_back(body);
+    bodyGrid_.add(body, static_cast<std::uint32_t>(i));
     const bool own = !selfId.empty() && label.id == selfId;
     if (own && !self) self = &label;
-    if (is(label.kind, "warPlayer") || is(label.kind, "warSelf")) continue;
+    if (is(label.kind, "warPlayer") || is(label.kind, "warSelf")) {
+      // War bars and markers keep their places, and the others keep clear.
+      const float cx = std::floor(label.x + 0.5f), cy = std::floor(label.y + 0.5f);
+      Area area{cx - 12 * s, cy - 5 * s, cx + 12 * s, cy};
+      if (is(label.kind, "warSelf")) {
+        const std::shared_ptr<Run>* cached = runs_.find(label.name);
+        const float half = (cached ? (*cached)->width : run(label.name)->width) / 2;
+        area = {std::min(area[0], cx - half), cy - 6 * s - 16 * density,
+                std::max(area[2], cx + half), cy};
+      }
+      labelAreas_[i] = static_cast<long long>(placedAreas_.size());
+      placedGrid_.add(area, static_cast<std::uint32_t>(placedAreas_.size()));
+      placedAreas_.push_back(area);
+      continue;
+    }
     // A pet's label yields to every other name.
     const int rank = own                                         ? 0
                      : !targetId.empty() && label.id == targetId ? 1
@@ -254,38 +311,26 @@ void NativeNameRenderer::separate(std::vector<Label>& labels, const NativeNameRe
     if (a.distance != b.distance) return a.distance < b.distance;
     return a.index < b.index;
   });
+}
 
-  // What no other label may lie on: the windows over the world (a label is
-  // never cut by one) and the player's own character, the cell under its
-  // label's anchor.
+void NativeNameRenderer::separate(std::vector<Label>& labels, const NativeNameRendererNames& names,
+                                  const std::string& selfId, const std::string& targetId) {
+  order(labels, selfId, targetId);
   const float tile = view->tileSize.load();
   const std::vector<droid::Rect>& covers = view->covered_.rects();
-  const float bodyTop = self ? self->y + 0.12f * tile : 0;
-  const Area body = self ? Area{self->x - 0.4f * tile, bodyTop, self->x + 0.4f * tile,
-                                bodyTop + std::max(view->characterHeight, 0.5f) * tile}
-                         : Area{0, 0, 0, 0};
   const auto meets = [](const Area& a, float left, float top, float right, float bottom) {
     return a[0] < right && left < a[2] && a[1] < bottom && top < a[3];
   };
-  // The top of the first obstacle the area meets; NaN for none.
-  const auto obstacle = [&](const Area& area, bool own) {
-    for (const droid::Rect& r : covers) {
-      if (r.isEmpty()) continue;
-      if (meets(area, static_cast<float>(r.left), static_cast<float>(r.top),
-                static_cast<float>(r.right), static_cast<float>(r.bottom)))
-        return static_cast<float>(r.top);
-    }
-    if (self && !own && meets(area, body[0], body[1], body[2], body[3])) return body[1];
-    return std::numeric_limits<float>::quiet_NaN();
-  };
-  // Neighbours' names keep a space apart across.
-  const float gap = 4 * density;
-
-  const int scale = NativeNameLayout::scale(view->tileSize.load());
-  const float viewWidth = static_cast<float>(view->getWidth());
+  // Names keep a space apart across from bodies, and a wider one from
+  // names beside them, so that two never read as one.
+  const float gap = 4 * density, across = 10 * density;
   const float margin = 4 * density;
+  const float viewWidth = static_cast<float>(view->getWidth());
+  const int scale = NativeNameLayout::scale(tile);
+
   for (const Placing& p : placing_) {
     Label& label = labels[p.index];
+    const Area& own = bodies_[p.index];
     const bool pet = is(label.kind, "pet");
     // The label's area at a height: its name, the lines and hints above it
     // and its bar, with a pixel of air below (an outlined pet name: its
@@ -306,15 +351,17 @@ void NativeNameRenderer::separate(std::vector<Label>& labels, const NativeNameRe
     }
     const bool npc = is(label.kind, "npc");
     const int lines = npc || pet ? 0 : titles(label);
+    const float hints = !npc || label.hint < 0 ? 0 : (label.secondHint >= 0 ? 25 : 12) * density;
     const auto areaAt = [&](float x, float y) -> Area {
       if (pet) return {x - runWidth / 2, y - 16 * density, x + runWidth / 2, y + 1};
       const NameLine line = NativeNameLayout::nameLine(x, y, width, textHeight, percent, scale);
       const float above = npc ? (label.hint >= 0 ? 26 * density : 0)
                               : static_cast<float>(line.nameTop - line.titleY(lines));
-      return {static_cast<float>(std::min(line.nameLeft, line.barLeft)),
+      return {std::min(static_cast<float>(std::min(line.nameLeft, line.barLeft)), x - hints),
               static_cast<float>(line.nameTop) - above,
-              static_cast<float>(
-                  std::max(line.nameLeft + line.nameWidth, line.barLeft + line.barWidth)),
+              std::max(static_cast<float>(
+                           std::max(line.nameLeft + line.nameWidth, line.barLeft + line.barWidth)),
+                       x + hints),
               static_cast<float>(line.barTop + line.barHeight) + 1};
     };
 
@@ -327,9 +374,52 @@ void NativeNameRenderer::separate(std::vector<Label>& labels, const NativeNameRe
       reach = 2.0f * static_cast<float>(line.barTop + line.barHeight + 1 - line.nameTop);
     }
 
+    // The top of the first thing the area may not meet (less the space it
+    // keeps from it); NaN for none.
+    const auto obstacle = [&](const Area& area) {
+      for (const droid::Rect& r : covers) {
+        if (r.isEmpty()) continue;
+        if (meets(area, static_cast<float>(r.left), static_cast<float>(r.top),
+                  static_cast<float>(r.right), static_cast<float>(r.bottom)))
+          return static_cast<float>(r.top);
+      }
+      float top = std::numeric_limits<float>::quiet_NaN();
+      bodyGrid_.any({area[0] - gap, area[1], area[2] + gap, area[3]}, bodies_,
+                    [&](std::uint32_t i) {
+                      const Area& b = bodies_[i];
+                      if (i == p.index || b == own) return false;
+                      top = b[1];
+                      return true;
+                    });
+      if (!std::isnan(top)) return top;
+      const long long met = placedGrid_.firstMet(
+          {area[0] - across, area[1], area[2] + across, area[3]}, placedAreas_);
+      return met >= 0 ? placedAreas_[static_cast<size_t>(met)][1] : top;
+    };
+    // Whether another's body is nearer the area's middle than its owner's.
+    const auto nearerAnother = [&](const Area& area) {
+      const float cx = (area[0] + area[2]) / 2, cy = (area[1] + area[3]) / 2;
+      const auto away = [&](const Area& b) {
+        const float dx = (b[0] + b[2]) / 2 - cx, dy = (b[1] + b[3]) / 2 - cy;
+        return dx * dx + dy * dy;
+      };
+      const float mine = away(own);
+      if (!(mine >= 0)) return true;
+      // Only a body whose middle lies within that distance can be nearer.
+      const float r = std::sqrt(mine);
+      return bodyGrid_.any({cx - r, cy - r, cx + r, cy + r}, bodies_, [&](std::uint32_t i) {
+        const Area& b = bodies_[i];
+        return i != p.index && b != own && away(b) < mine;
+      });
+    };
+    const auto inside = [&](const Area& area) {
+      return area[1] >= margin && area[0] >= margin && area[2] <= viewWidth - margin;
+    };
+
     // Never cut at the view's edge: a label that reaches into the view is
     // moved inside it, by whole pixels, across and down from the top edge
     // (a war structure's picture stands in view well past its own cell).
+    const float homeX = label.x;
     if (const Area rest = areaAt(label.x, label.y); rest[2] > 0 && rest[0] < viewWidth) {
       float shift = 0;
       if (rest[0] < margin || rest[2] - rest[0] > viewWidth - 2 * margin) {
@@ -340,41 +430,58 @@ void NativeNameRenderer::separate(std::vector<Label>& labels, const NativeNameRe
       label.x += shift;
       if (rest[1] < margin && rest[3] > 0) label.y += std::ceil(margin - rest[1]);
     }
-
-    const bool own = self == &label;
     const float home = label.y;
+    const auto place = [&](const Area& area, float x, float y) {
+      labelAreas_[p.index] = static_cast<long long>(placedAreas_.size());
+      placedGrid_.add(area, static_cast<std::uint32_t>(placedAreas_.size()));
+      placedAreas_.push_back(area);
+      label.x = x;
+      label.y = y;
+    };
+
+    // Above its owner: in its own place or on top of what it meets.
+    bool placed = false;
     float lift = 0;
-    for (size_t tries = 0; tries <= placedAreas_.size() + covers.size() + 1; ++tries) {
+    for (size_t tries = 0; tries <= placedAreas_.size() + covers.size() + bodies_.size() + 1;
+         ++tries) {
       const Area area = areaAt(label.x, home - lift);
-      if (lift > 0 && area[1] < margin) {
-        label.hidden = true;
-        break;
-      }
+      if (lift > 0 && area[1] < margin) break;
       // A label wholly above the view shows nothing wherever it goes: it
       // stays there, so that a tall crowd costs what the view holds.
-      const bool above = area[3] <= 0;
-      const float blocked = above ? std::numeric_limits<float>::quiet_NaN() : obstacle(area, own);
-      const long long met =
-          above || !std::isnan(blocked)
-              ? -1
-              : placedGrid_.firstMet({area[0] - gap, area[1], area[2] + gap, area[3]},
-                                     placedAreas_);
-      if (met < 0 && std::isnan(blocked)) {
-        placedGrid_.add(area, static_cast<std::uint32_t>(placedAreas_.size()));
-        placedAreas_.push_back(area);
+      if (area[3] <= 0) {
+        placed = true;
         label.y = home - lift;
         break;
       }
-      // Stand on top of what it meets, while that is still by its owner and
-      // wholly in the view: a lift past the top edge has no room.
-      lift += area[3] - (met >= 0 ? placedAreas_[static_cast<size_t>(met)][1] : blocked);
-      if (!(lift <= reach)) {
-        label.hidden = true;
+      const float blocked = obstacle(area);
+      if (std::isnan(blocked)) {
+        // Free, but read as another's there: higher only goes further.
+        if (nearerAnother(area)) break;
+        place(area, label.x, home - lift);
+        placed = true;
         break;
       }
+      const float more = area[3] - blocked;
+      if (!(more > 0)) break;
+      lift += more;
+      if (!(lift <= reach)) break;
     }
-    // Out of tries, it found no room.
-    if (!label.hidden && label.y != home - lift) label.hidden = true;
+    if (placed) continue;
+
+    // Beside its owner's head, its top at the head's.
+    const Area rest = areaAt(homeX, home);
+    const float down = own[1] - rest[1];
+    for (const float dx : {own[2] + across - rest[0], own[0] - across - rest[2]}) {
+      const Area area{rest[0] + dx, rest[1] + down, rest[2] + dx, rest[3] + down};
+      if (!inside(area) || !std::isnan(obstacle(area)) || nearerAnother(area)) continue;
+      place(area, homeX + dx, home + down);
+      placed = true;
+      break;
+    }
+    if (placed) continue;
+    label.hidden = true;
+    label.x = homeX;
+    label.y = home;
   }
 }
 
@@ -585,7 +692,9 @@ void NativeNameRenderer::warSelf(const Label& label) {
   }
 }
 
-void NativeNameRenderer::speechBubble(const Label& label, long long now) {
+void NativeNameRenderer::speechBubble(const std::vector<Label>& labels, size_t index,
+                                      long long now) {
+  const Label& label = labels[index];
   if (label.speechKey.empty()) return;
   const OverheadSpeech::Speech* said = OverheadSpeech::find(shownSpeech_, label.speechKey);
   if (!said) return;
@@ -598,7 +707,62 @@ void NativeNameRenderer::speechBubble(const Label& label, long long now) {
   } else {
     y0 = static_cast<float>(line.titleY(titles(label)));
   }
-  bubble(said->lines, label.x, y0 - 2 * density, alpha);
+  float y = y0 - 2 * density;
+  // Read whole and by its speaker: clear of the windows over the world and
+  // the view's top (below them), of the other labels and the bubbles drawn
+  // before it (above them, or below once it was moved down).
+  const float d = density, margin = 4 * d;
+  const bool known = labelAreas_.size() == labels.size();
+  const long long own = known ? labelAreas_[index] : -1;
+  const std::vector<droid::Rect>& covers = view->covered_.rects();
+  const auto meets = [](const Area& a, const Area& b) {
+    return a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3];
+  };
+  bool lowered = false;
+  Area box = bubbleBox(said->lines, label.x, y);
+  for (size_t tries = 0; tries < 8; ++tries) {
+    float down = box[1] < margin ? margin - box[1] : 0;
+    for (const droid::Rect& r : covers) {
+      const Area c{static_cast<float>(r.left), static_cast<float>(r.top),
+                   static_cast<float>(r.right), static_cast<float>(r.bottom)};
+      if (!r.isEmpty() && meets(box, c)) down = std::max(down, c[3] + margin - box[1]);
+    }
+    if (down > 0) {
+      y += down;
+      lowered = true;
+      box = bubbleBox(said->lines, label.x, y);
+      continue;
+    }
+    const Area* met = nullptr;
+    for (size_t i = 0; known && i < labels.size() && !met; ++i) {
+      const long long at = labelAreas_[i];
+      if (i == index || at < 0 || at == own || labels[i].hidden) continue;
+      if (meets(box, placedAreas_[static_cast<size_t>(at)]))
+        met = &placedAreas_[static_cast<size_t>(at)];
+    }
+    for (size_t i = 0; i < bubbleAreas_.size() && !met; ++i)
+      if (meets(box, bubbleAreas_[i])) met = &bubbleAreas_[i];
+    if (!met) break;
+    const float shift = lowered ? (*met)[3] + d - box[1] : (*met)[1] - d - box[3];
+    y += shift;
+    box = bubbleBox(said->lines, label.x, y);
+  }
+  bubbleAreas_.push_back(box);
+  bubble(said->lines, label.x, y, alpha);
+}
+
+NativeNameRenderer::Area NativeNameRenderer::bubbleBox(const std::vector<std::string>& lines,
+                                                       float x, float y) {
+  const float d = density;
+  float widest = 0;
+  for (const std::string& line : lines) widest = std::max(widest, run(line)->width);
+  const float W = widest + 14 * d;
+  const float H = static_cast<float>(lines.size()) * 15 * d + 8 * d;
+  const float B = y - 5 * d, T = B - H;
+  float L = x - W / 2;
+  L = std::max(std::min(L, static_cast<float>(view->getWidth()) - W - 4 * d), 4 * d);
+  // Its border a pixel out, its tail below.
+  return {L - d, T - d, L + W + d, B + 5 * d};
 }
 
 // --- Name font --------------------------------------------------------------------------

@@ -97,15 +97,18 @@ class NativeNameRenderer {
   NativeNameRenderer(const NativeNameRenderer&) = delete;
   NativeNameRenderer& operator=(const NativeNameRenderer&) = delete;
 
-  // Places the frame's labels so that none covers another and each stays by
-  // its owner: a label that reaches into the view is kept wholly inside it
-  // (4 dp from its sides and top); one that meets a label placed before it
-  // (or comes within 4 dp of one across), a window over the world (the
-  // world view's `covered_`) or the player's own character stands on top of
-  // that, at most two name lines above its own place and never over the
-  // view's top margin; with no room there it is hidden whole (its speech
-  // still shows). The player's own label (`selfId`) is placed first, then
-  // the selected target's (`targetId`), then the others from the nearest to
+  // Places the frame's labels so that each reads as its owner's: a label
+  // stands where its middle is no nearer another character's body than its
+  // owner's (one on the same spot aside), clear of every other character's
+  // body (4 dp across), of the labels placed before it (10 dp across, the space
+  // of more than a word), of the war bars and markers and of the windows
+  // over the world (the world view's `covered_`), wholly inside the view
+  // (4 dp from its sides and top). It keeps its place above its owner when
+  // it may, else stands on top of what it meets, at most two name lines
+  // above its own place, else beside its owner's head (right, then left);
+  // with no such place it is hidden whole (its speech still shows, by its
+  // owner). The player's own label (`selfId`) is placed first, then the
+  // selected target's (`targetId`), then the others from the nearest to
   // the player; without the player's label, in list order; pets' labels
   // after all others. War bars and the war marker keep their places.
   void separate(std::vector<Label>& labels, const NativeNameRendererNames& names,
@@ -197,6 +200,10 @@ class NativeNameRenderer {
     void add(const Area& area, std::uint32_t index);
     // The index of the first area of `placed` that `area` meets; -1 for none.
     long long firstMet(const Area& area, const std::vector<Area>& placed) const;
+    // Calls `visit(index)` for the listed areas that `area` meets (one may
+    // come more than once) until it returns true; whether one did.
+    template <class Visit>
+    bool any(const Area& area, const std::vector<Area>& placed, Visit&& visit) const;
 
    private:
     // About a label across: most labels list in one or two squares.
@@ -230,6 +237,10 @@ class NativeNameRenderer {
     std::vector<std::uint32_t> wide_;
   };
   AreaGrid placedGrid_;
+  // The bodies of the labels' owners this frame, by label index (see
+  // separate), and by the squares they cover.
+  std::vector<Area> bodies_;
+  AreaGrid bodyGrid_;
   WorldView* view;
   float density;
   droid::Paint paint;
@@ -310,13 +321,23 @@ class NativeNameRenderer {
 
   void standard(const Label& label, const std::vector<int>& codes, long long now, bool animated);
   void npcStyle(const Label& label, const std::vector<int>& codes);
+  // The start of separate: lists the owners' bodies and the war bars' and
+  // markers' areas, and the order of placing.
+  void order(std::vector<Label>& labels, const std::string& selfId, const std::string& targetId);
   // The label's measure when it belongs to the label's kept label and this
   // renderer (emptied when it held another's); null for none.
   WorldView::LabelMeasure* measureOf(const Label& label);
   void warBar(const Label& label);
   void warSelf(const Label& label);
-  // The label's bubble among the frame's `shownSpeech_`, if it has one.
-  void speechBubble(const Label& label, long long now);
+  // The bubble of `labels[index]` among the frame's `shownSpeech_`, if it
+  // has one.
+  void speechBubble(const std::vector<Label>& labels, size_t index, long long now);
+  // The area a bubble drawn at (x, y) covers, its border and tail with it.
+  Area bubbleBox(const std::vector<std::string>& lines, float x, float y);
+  // The placed area of each label of the last separate (an index into
+  // placedAreas_, -1 for none), and the bubbles drawn so far this frame.
+  std::vector<long long> labelAreas_;
+  std::vector<Area> bubbleAreas_;
   const std::string& displayName(const Label& label, const NativeNameRendererNames& names);
   void releaseEvicted();
   // The name-font codes of a text, kept like the runs.

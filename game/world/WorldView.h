@@ -14,6 +14,7 @@
 // whole render, `sceneLock` (recursive) for the state, the tracks, the
 // navigation and the predictor, always in that order.
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -135,6 +136,10 @@ class WorldView : public droid::View, public platform::FrameSource {
     float y;
     float hp;
     float maxHp;
+    // The owner's drawn body in pixels (left, top, right, bottom), set with
+    // the anchor each frame; all 0 for a label made without one, whose owner
+    // stands in the cell under its anchor.
+    std::array<float, 4> body{};
     bool npc;
     bool originTitle = false;
     // No room by its owner this frame (NativeNameRenderer::separate): its

@@ -280,7 +280,9 @@ void WorldView::actor(const droid::JSONObject& actor, const SceneActor* scene, l
         read.heightRead = true;
       }
       const float y = fy - size * static_cast<float>(read.labelHeight) - 2;
+      const size_t made = out.size();
       label(actor, scene, read, std::round(fx), std::round(y), false, out);
+      if (out.size() > made) out.back().body = {fx - size / 2, fy - size, fx + size / 2, fy};
     }
     return;
   }
@@ -370,7 +372,13 @@ void WorldView::actor(const droid::JSONObject& actor, const SceneActor* scene, l
   }
 
   if (read.corpse) return;
+  const size_t made = out.size();
   label(actor, scene, read, std::round(fx), std::round(fy - (body + 0.12f) * tile), own, out);
+  if (out.size() > made) {
+    // As wide as the cell (a larger sprite as much wider), as tall as drawn.
+    const float half = 0.4f * tile * std::max(body / std::max(characterHeight, 0.5f), 1.0f);
+    out.back().body = {fx - half, fy - body * tile, fx + half, fy};
+  }
   if (read.gvgKind && !(own ? warLabel(actor, own) : read.othersWarLabel)) {
     const std::string warKind = actor.optString("gvgKind");
     size_t i = 0;

@@ -106,6 +106,7 @@ WorldView::Label& WorldView::newLabel(std::vector<Label>& out, const std::string
   label.y = y;
   label.hp = hp;
   label.maxHp = maxHp;
+  label.body = {};
   label.npc = npc;
   label.originTitle = false;
   label.hidden = false;
@@ -128,6 +129,7 @@ WorldView::Label& WorldView::copyLabel(std::vector<Label>& out, const Label& mad
   }
   label->x = x;
   label->y = y;
+  label->body = {};
   label->hidden = false;
   return *label;
 }
@@ -163,6 +165,7 @@ WorldView::Label& WorldView::copyLabel(std::vector<Label>& out,
   if (label != nullptr) {
     label->x = x;
     label->y = y;
+    label->body = {};
     label->hidden = false;
   } else {
     label = &copyLabel(out, kept->label, x, y);

@@ -430,6 +430,9 @@ TEST_F(GuildHudTest, TheHudCoversTheWorldsLabelsUnderWhatItShows) {
   // track; below the track only while the target's line shows there.
   NativeHudProbe::bossBar(*hud)->setVisibility(droid::View::VISIBLE);
   NativeHudProbe::bossBar(*hud)->infoLabel->setVisibility(droid::View::GONE);
+  // From the moment it shows, before it is laid out.
+  EXPECT_TRUE(covered(barX, g.target.y + 17));
+  EXPECT_TRUE(covered(barX, g.target.y + 40));
   frame();
   EXPECT_TRUE(covered(barX, g.target.y + 17));
   EXPECT_TRUE(covered(barX, g.target.y + 40));
@@ -451,6 +454,13 @@ TEST_F(GuildHudTest, TheHudCoversTheWorldsLabelsUnderWhatItShows) {
   war.setPanels(true, false);
   EXPECT_TRUE(covered(CX, war.panelY + 70));
   EXPECT_TRUE(covered(CX - 50, war.panelY + 100)) << "the plate row";
+  // The shield's countdown under the middle of the screen, while it runs.
+  const float shieldY = war.hudHeight / 2 + 35;
+  EXPECT_FALSE(covered(war.hudWidth / 2, shieldY));
+  war.accept(player(GuildHudTest::war(R"({"shield": 3})")));
+  frame();
+  EXPECT_TRUE(covered(war.hudWidth / 2, shieldY));
+  EXPECT_TRUE(covered(war.hudWidth / 2 - 40, shieldY - 6));
 }
 
 TEST_F(GuildHudTest, TouchesOfAParticipant) {

@@ -5,6 +5,7 @@
 #include "game/world/NativeNameRenderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -248,21 +249,25 @@ TEST_F(NameTest, LabelsStayByTheirOwnersAndHideWithoutRoom) {
     const NativeNameLayout::NameLine line = renderer().nameLine(l, name);
     return std::pair{static_cast<float>(line.nameTop), static_cast<float>(line.barTop + 4)};
   };
+  // The pet stands at the smith's feet.
   Label pet("pet-1", "Rubi", 400, 300, 0, 0, false);
   pet.kind = "pet";
+  pet.body = {392, 326, 408, 340};
   std::vector<Label> two = list(std::move(pet), npc("n1", "smith", -1, -1));
   two[1].y = 300 + 8;
   renderer().separate(two, names);
   EXPECT_EQ(two[1].y, 308) << "the name keeps its place: the pet's text gives way";
   const auto [top, bottom] = areaOf(two[1], "Ferreiro");
-  (void)bottom;
-  EXPECT_FALSE(two[0].hidden);
-  EXPECT_LE(two[0].y + 1, top) << "the pet's text stands above the name";
+  EXPECT_TRUE(two[0].hidden || two[0].y + 1 <= top || two[0].y - 16 >= bottom || two[0].x > 420)
+      << "the pet's text keeps off the name";
 
-  // Four on one spot: three stack, the fourth has no room by its owner.
+  // Four on one spot between two windows: three stack, the fourth has no
+  // room by its owner (above or beside its head).
   std::vector<Label> four = list(npc("n1", "smith", -1, -1), npc("n2", "smith", -1, -1),
                                  npc("n3", "smith", -1, -1), npc("n4", "smith", -1, -1));
+  world->covered_.assign({droid::Rect(0, 302, 386, 340), droid::Rect(414, 302, 1280, 340)});
   renderer().separate(four, names);
+  world->covered_.clear();
   const float line = 300 - areaOf(four[0], "Ferreiro").first + 1;
   for (int i = 0; i < 3; ++i) {
     EXPECT_FALSE(four[static_cast<size_t>(i)].hidden) << i;
@@ -290,7 +295,151 @@ TEST_F(NameTest, LabelsStayByTheirOwnersAndHideWithoutRoom) {
   EXPECT_LT(crowd[1].y, 300);
   EXPECT_FALSE(crowd[3].hidden);
   EXPECT_LT(crowd[3].y, crowd[1].y);
-  EXPECT_TRUE(crowd[0].hidden);
+  // The column above is full: the last stands beside its owner's head.
+  EXPECT_FALSE(crowd[0].hidden);
+  EXPECT_GT(crowd[0].x, 410 + 12);
+  EXPECT_GT(crowd[0].y, 300);
+}
+
+// However crowded, each shown label reads as its owner's: its middle is
+// nearer its owner's body than any other's, it lies on no other body nor
+// window and keeps a clear space from every other label; a label is hidden
+// only where no such place is left.
+TEST_F(NameTest, EachShownLabelIsNearestItsOwnerAndClearOfTheOthers) {
+  world->tileSize = 32;
+  world->characterHeight = 1.0f;
+  names.names["monsters/rat"] = "Rato";
+  const float d = renderer().density;
+  // A character whose feet stand at (x, feet): its label's anchor above its
+  // head, its body a cell wide.
+  const auto who = [](const std::string& id, const std::string& kind, float x, float feet) {
+    Label l(id, kind == "player" ? "Aventureira" : "", x, feet - 36, 1, 1, kind == "npc");
+    l.kind = kind;
+    l.typeId = kind == "npc" ? "smith" : "rat";
+    l.level = 2;
+    l.body = {x - 13, feet - 32, x + 13, feet};
+    if (kind == "pet") {
+      l.name = "Rubi";
+      l.y = feet - 22;
+      l.body = {x - 10, feet - 20, x + 10, feet};
+    }
+    return l;
+  };
+  const auto areaOf = [&](const Label& l) -> std::array<float, 4> {
+    if (l.kind == "pet") {
+      const float w = renderer().run(l.name)->width;
+      return {l.x - w / 2, l.y - 16 * d, l.x + w / 2, l.y};
+    }
+    const std::string shown = l.kind == "npc"       ? "Ferreiro"
+                              : l.kind == "monster" ? "Rato · Nv. 2"
+                                                    : l.name;
+    const NativeNameLayout::NameLine line = renderer().nameLine(l, shown);
+    return {
+        static_cast<float>(std::min(line.nameLeft, line.barLeft)), static_cast<float>(line.nameTop),
+        static_cast<float>(std::max(line.nameLeft + line.nameWidth, line.barLeft + line.barWidth)),
+        static_cast<float>(line.barTop + line.barHeight)};
+  };
+  const auto meet = [](const std::array<float, 4>& a, const std::array<float, 4>& b, float gap) {
+    return a[0] < b[2] + gap && b[0] < a[2] + gap && a[1] < b[3] && b[1] < a[3];
+  };
+  const auto far = [](const std::array<float, 4>& a, const std::array<float, 4>& b) {
+    const float dx = (a[0] + a[2] - b[0] - b[2]) / 2, dy = (a[1] + a[3] - b[1] - b[3]) / 2;
+    return dx * dx + dy * dy;
+  };
+  struct Scene {
+    const char* what;
+    int width, height;
+    std::vector<Label> labels;
+    std::vector<droid::Rect> windows;
+    // Those that must show (by id).
+    std::vector<std::string> shown;
+  };
+  std::vector<Scene> scenes;
+  scenes.push_back({"two characters side by side",
+                    1280,
+                    720,
+                    list(who("self", "player", 400, 400), who("rat", "monster", 432, 400)),
+                    {},
+                    {"self", "rat"}});
+  scenes.push_back({"a pet by its owner",
+                    1280,
+                    720,
+                    list(who("self", "player", 400, 400), who("pet", "pet", 430, 400)),
+                    {},
+                    {"self"}});
+  scenes.push_back({"an NPC between two NPCs",
+                    1280,
+                    720,
+                    list(who("self", "player", 400, 496), who("guide", "npc", 368, 432),
+                         who("dealer", "npc", 400, 432), who("smith", "npc", 432, 432)),
+                    {},
+                    {"self"}});
+  scenes.push_back({"a rat one cell below another player",
+                    1280,
+                    720,
+                    list(who("self", "player", 400, 400), who("her", "player", 496, 400),
+                         who("rat", "monster", 496, 432)),
+                    {},
+                    {"self", "her"}});
+  scenes.push_back({"a label under the boss bar's rect",
+                    1280,
+                    720,
+                    list(who("self", "player", 640, 300), who("herald", "npc", 640, 110),
+                         who("rat", "monster", 560, 110)),
+                    {droid::Rect(490, 0, 790, 70)},
+                    {"self", "herald", "rat"}});
+  scenes.push_back({"portrait, a rat at another player's feet",
+                    720,
+                    1280,
+                    list(who("self", "player", 360, 800), who("pet", "pet", 392, 800),
+                         who("her", "player", 360, 608), who("rat", "monster", 360, 640),
+                         who("rat2", "monster", 328, 672)),
+                    {},
+                    {"self", "her"}});
+  scenes.push_back({"portrait, a crowd of three rows",
+                    720,
+                    1280,
+                    list(who("self", "player", 360, 640), who("her", "player", 392, 608),
+                         who("rat", "monster", 360, 608), who("rat2", "monster", 328, 672),
+                         who("pet", "pet", 392, 640)),
+                    {},
+                    {}});
+  for (Scene& scene : scenes) {
+    SCOPED_TRACE(scene.what);
+    world->layout(0, 0, scene.width, scene.height);
+    world->covered_.assign(scene.windows);
+    std::vector<Label>& labels = scene.labels;
+    renderer().separate(labels, names, "self", "");
+    world->covered_.clear();
+    for (const std::string& id : scene.shown) {
+      const auto it =
+          std::find_if(labels.begin(), labels.end(), [&](const Label& l) { return l.id == id; });
+      EXPECT_FALSE(it->hidden) << id << " has room by its owner";
+    }
+    for (const Label& l : labels) {
+      if (l.hidden) continue;
+      SCOPED_TRACE(l.id);
+      const std::array<float, 4> area = areaOf(l);
+      EXPECT_GE(area[1], 4 * d);
+      EXPECT_GE(area[0], 4 * d);
+      EXPECT_LE(area[2], static_cast<float>(scene.width) - 4 * d);
+      for (const droid::Rect& r : scene.windows) {
+        EXPECT_FALSE(meet(area,
+                          {static_cast<float>(r.left), static_cast<float>(r.top),
+                           static_cast<float>(r.right), static_cast<float>(r.bottom)},
+                          0))
+            << "under a window";
+      }
+      for (const Label& other : labels) {
+        if (&other == &l) continue;
+        EXPECT_LE(far(area, l.body), far(area, other.body)) << "nearer " << other.id;
+        EXPECT_FALSE(meet(area, other.body, 4 * d)) << "on " << other.id << "'s body";
+        if (!other.hidden) {
+          EXPECT_FALSE(meet(area, areaOf(other), 10 * d)) << "beside " << other.id << "'s label";
+        }
+      }
+    }
+  }
 }
 
 // A label that reaches into the view is kept wholly inside it, 4 dp from
@@ -602,6 +751,70 @@ TEST_F(NameTest, ABubbleSitsInsideTheView) {
   EXPECT_FLOAT_EQ(q[11].w, 8);
   EXPECT_FLOAT_EQ(q[13].y + q[13].h, 100);
   EXPECT_EQ(q.size(), 14u + 4 * 2);  // and the two outlined glyphs
+}
+
+// A bubble is read whole by its speaker: never under a window over the
+// world nor past the view's top (it stands below them), never over another
+// label (it stands above it).
+TEST_F(NameTest, ABubbleStandsClearOfWindowsAndOtherLabels) {
+  world->tileSize = 32;
+  const long long t0 = now();
+  say("p1/c1", "Bom dia a todos vocês que estão aqui na praça", t0);
+  const float d = renderer().density;
+  struct Case {
+    const char* what;
+    float y;
+    std::vector<droid::Rect> windows;
+    bool neighbour;
+  } cases[] = {
+      {"under the boss bar", 120, {droid::Rect(100, 0, 400, 90)}, false},
+      {"at the view's top", 30, {}, false},
+      {"below a neighbour's label", 300, {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Label ana = player("Ana");
+    ana.speechKey = "p1/c1";
+    ana.y = c.y;
+    std::vector<Label> labels = list(std::move(ana));
+    if (c.neighbour) {
+      // A smith one cell and a half up and to the right, where the bubble
+      // would stand.
+      labels.push_back(npc("n1", "smith", -1, -1));
+      labels.back().x = 230;
+      labels.back().y = c.y - 40;
+    }
+    world->covered_.assign(c.windows);
+    renderer().separate(labels, names, "p1", "");
+    const std::vector<Quad> q = drawLabels(labels, t0 + 1000);
+    world->covered_.clear();
+    std::array<float, 4> box{1e9f, 1e9f, -1e9f, -1e9f};
+    int lines = 0;
+    for (const Quad& each : q) {
+      if (each.tint == static_cast<float>(0x241529) || each.tint == static_cast<float>(0xb99258)) {
+        box = {std::min(box[0], each.x), std::min(box[1], each.y),
+               std::max(box[2], each.x + each.w), std::max(box[3], each.y + each.h)};
+      }
+    }
+    ASSERT_LT(box[0], box[2]) << "the bubble is drawn";
+    const std::vector<std::string> said =
+        OverheadSpeech::wrap("Bom dia a todos vocês que estão aqui na praça");
+    lines = static_cast<int>(said.size());
+    ASSERT_GE(lines, 2);
+    EXPECT_GE(box[3] - box[1], static_cast<float>(lines) * 15 * d) << "every line's room";
+    EXPECT_GE(box[1], 4 * d);
+    for (const droid::Rect& r : c.windows)
+      EXPECT_GE(box[1], static_cast<float>(r.bottom)) << "under the window";
+    if (c.neighbour) {
+      ASSERT_FALSE(labels[1].hidden);
+      const NativeNameLayout::NameLine line = renderer().nameLine(labels[1], "Ferreiro");
+      const bool apart = box[3] <= static_cast<float>(line.nameTop) ||
+                         box[1] >= static_cast<float>(line.barTop + line.barHeight) ||
+                         box[2] <= static_cast<float>(line.nameLeft) ||
+                         box[0] >= static_cast<float>(line.nameLeft + line.nameWidth);
+      EXPECT_TRUE(apart) << "over the smith's name";
+    }
+  }
 }
 
 TEST_F(NameTest, TitlesStackAboveTheNameAndTheBubbleAboveThem) {

@@ -245,7 +245,12 @@ TEST_F(WorldActorDraw, PetsTeleportsAndPouches) {
   const WorldView::Label* label = labelOf("pet1");
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->kind, "pet");
-  EXPECT_EQ(label->y, std::round(sy(9.5f) - 0.76f * tile() - 2));
+  // Its body as drawn; its label above its head would lie on its owner's
+  // legs (the cell above), so it stands beside its head.
+  EXPECT_NEAR(label->body[1], sy(9.5f) - 0.76f * tile(), 1e-3);
+  EXPECT_NEAR(label->body[3], sy(9.5f), 1e-3);
+  EXPECT_FALSE(label->hidden);
+  EXPECT_GT(label->y, std::round(sy(9.5f) - 0.76f * tile() - 2));
   // The teleport shows frame (1000 / 90) mod 5 + 2 = 3 over its trigger area.
   const auto ring = drawnWith(kTeleport);
   ASSERT_EQ(ring.size(), 1u);
