@@ -10,6 +10,7 @@
 #include "droid/graphics/canvas.h"
 #include "droid/graphics/canvas_impl.h"
 #include "droid/graphics/text_hook.h"
+#include "droid/graphics/text_watch.h"
 #include "droid/lang/exceptions.h"
 
 namespace droid {
@@ -780,6 +781,30 @@ void Canvas::drawBitmap(const Bitmap& bitmap, const Matrix& matrix, const Paint*
 // ---------------------------------------------------------------------------
 // Text
 
+namespace {
+
+// Tells the thread's watch of a text drawn at (x, y): its glyphs' box and
+// size on the target, and the clip it was drawn through.
+void tellWatch(TextWatch& watch, const Canvas::Impl& impl, std::u16string_view text,
+               const gfx::Shaped& shaped, const gfx::TextServices& services, const Paint& paint,
+               double x, double y) {
+  gfx::PathData outline;
+  services.textOutline(shaped, paint, x, y, outline);
+  gfx::Box box;
+  if (!outline.controlBox(box)) return;  // nothing but spaces
+  const CanvasState& s = impl.state();
+  TextSeen seen;
+  seen.text = gfx::toU8(text);
+  seen.size = static_cast<float>(paint.textSize * std::hypot(s.matrix.m10, s.matrix.m11));
+  seen.ink = gfx::mapBox(s.matrix, box);
+  seen.clip = s.clip;
+  seen.alpha = paint.getAlpha();
+  seen.target = impl.bitmap.get();
+  watch.seen(seen);
+}
+
+}  // namespace
+
 void Canvas::drawText(const std::string& text, float x, float y, const Paint& paint) {
   if (text.empty()) return;
   drawText(std::u16string_view(gfx::toU16(text)), x, y, paint);
@@ -805,6 +830,8 @@ void Canvas::drawText(std::u16string_view text, float x, float y, const Paint& p
   } else if (paint.textAlign == Paint::RIGHT) {
     sx -= shaped.advance;
   }
+  if (TextWatch* watch = gfx::textWatch())
+    tellWatch(*watch, *impl_, text, shaped, *services, paint, sx, y);
   bool bold = false;
   for (const auto& run : shaped.runs) bold = bold || run.fakeBold;
   double fakeBold = bold ? gfx::fakeBoldWidth(paint.textSize) : 0;

@@ -599,7 +599,9 @@ float NativeInventory::captionReach() const {
   // The name keeps a fifth of its size clear of each end of its strip.
   const float one = static_cast<float>(u(100)) / 100;
   const float strip = (widest + 2 * std::max(3.0f, 0.2f * size) + 2) / one;
-  return std::max(3.5f, (strip - 38) / 2);
+  // Whole units, so that the rounding of the margins to pixels never takes
+  // that room back.
+  return std::max(3.5f, std::ceil((strip - 38) / 2));
 }
 
 int NativeInventory::captionHeight(float units) const {

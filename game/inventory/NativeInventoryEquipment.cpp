@@ -103,6 +103,9 @@ std::shared_ptr<droid::View> NativeInventory::equipment() {
   std::shared_ptr<droid::LinearLayout> panel = context->row();
   panel->setGravity(droid::Gravity::TOP);
   auto frame = std::make_shared<droid::FrameLayout>(context);
+  // The slots' captions reach past their slots, into the room the columns
+  // keep for them: the frame does not cut each slot's drawing at its edges.
+  frame->setClipChildren(false);
   panel->addView(frame, linear(u(frameWidth(*this)), LayoutParams::MATCH_PARENT));
 
   const std::weak_ptr<NativeInventory> weak = weak_from_this();

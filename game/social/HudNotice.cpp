@@ -30,6 +30,8 @@ using droid::MeasureSpec;
 
 constexpr const char* kTag = "HudNotice";
 constexpr int kShadowColor = static_cast<int>(0xBB000000u);
+// No notice text is drawn smaller, however small the HUD's scale.
+constexpr float kSmallestText = 11.0f;
 
 // floor(value + 0.5).
 int round(float value) { return static_cast<int>(std::floor(value + 0.5f)); }
@@ -228,7 +230,13 @@ void HudNotice::overGame(droid::FrameLayout* root, const NativeHudGeometry& geom
     droid::View* window = windows.openDialog->getWindow()->getDecorView();
     std::vector<droid::View*> standing = standingOver(window);
     standing.insert(standing.begin(), window);
-    y = clearTop(standing, left, shown, height, y, origin[1], origin[1] + screenHeight - height);
+    // Nor over the hotbar, whose slots it would hide while it is read.
+    const Bounds& bar = geometry.hotbar;
+    const droid::Rect hotbar{origin[0] + round(bar.x * u), origin[1] + round(bar.y * u),
+                             origin[0] + round((bar.x + bar.width) * u),
+                             origin[1] + round((bar.y + bar.height) * u)};
+    y = clearTop(standing, left, shown, height, y, origin[1], origin[1] + screenHeight - height,
+                 {hotbar});
   }
   const bool moved = x != layerParams.x || y != layerParams.y || width != layerParams.width;
   const bool taller = height != layerParams.height;
@@ -305,7 +313,7 @@ void HudNotice::style(float scale, bool failed, bool hud) {
   styleError = failed;
   styleHud = hud;
   const float s = scale;
-  text->setTextSize(0, (hud ? 10 : 12) * s);
+  text->setTextSize(0, std::max(kSmallestText, (hud ? 10 : 12) * s));
   text->setShadowLayer(s, 0, s, kShadowColor);
   const unsigned colour =
       hud ? (failed ? 0xFFFFD6D4u : 0xFFDCEBD2u) : (failed ? 0xFFFFE1E0u : 0xFFE4F3DAu);
@@ -387,7 +395,7 @@ void HudNotice::receiptLabel(const std::string& message, float scale, int leftMa
   label->setText(cut(message, MAX_TEXT));
   label->setTypeface(text->paint.getTypeface());
   label->setTextColor(text->getCurrentTextColor());
-  label->setTextSize(0, 10 * scale);
+  label->setTextSize(0, std::max(kSmallestText, 10 * scale));
   label->setShadowLayer(scale, 0, scale, kShadowColor);
   label->setIncludeFontPadding(false);
   label->setSingleLine(true);
@@ -448,7 +456,8 @@ int HudNotice::clearTop(droid::View* window, int left, int width, int height, in
 }
 
 int HudNotice::clearTop(const std::vector<droid::View*>& windows, int left, int width, int height,
-                        int preferred, int lowest, int highest) {
+                        int preferred, int lowest, int highest,
+                        const std::vector<droid::Rect>& keepOff) {
   const bool laidOut = std::any_of(windows.begin(), windows.end(),
                                    [](droid::View* w) { return w && w->getWidth() > 0; });
   if (!laidOut || height <= 0 || highest < lowest) return preferred;
@@ -458,6 +467,7 @@ int HudNotice::clearTop(const std::vector<droid::View*>& windows, int left, int 
     collect(window, droid::Rect{INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2},
             obstacles);
   }
+  for (const droid::Rect& r : keepOff) obstacles.push_back({r, true, r});
   // Only what shares the strip's columns can be in its way.
   std::erase_if(obstacles, [&](const Obstacle& o) {
     return o.rect.right <= left || o.rect.left >= left + width;

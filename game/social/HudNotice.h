@@ -92,9 +92,11 @@ class HudNotice : public droid::FrameLayout {
   static int clearTop(droid::View* window, int left, int width, int height, int preferred,
                       int lowest, int highest);
   // The same clear of the views of every window given (null ones and ones
-  // not laid out count for nothing); `preferred` when none is laid out.
+  // not laid out count for nothing) and of the screen rectangles `keepOff`;
+  // `preferred` when none is laid out.
   static int clearTop(const std::vector<droid::View*>& windows, int left, int width, int height,
-                      int preferred, int lowest, int highest);
+                      int preferred, int lowest, int highest,
+                      const std::vector<droid::Rect>& keepOff = {});
   // The roots of the windows that take input stacked above the open
   // window's (an item card, a list opened from it), bottom first, but the
   // notice's own layer.

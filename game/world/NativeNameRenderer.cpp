@@ -15,6 +15,7 @@
 #include "droid/graphics/canvas.h"
 #include "droid/graphics/geometry.h"
 #include "droid/graphics/shader.h"
+#include "droid/graphics/text_watch.h"
 #include "droid/graphics/typeface.h"
 #include "droid/lang/exceptions.h"
 #include "droid/lang/jstr.h"
@@ -934,6 +935,15 @@ void NativeNameRenderer::text(const Run& r, float x, float y, int colour, int sh
   // off would fall to either side of it, one letter one way and the next the
   // other.
   x = std::floor(x + 0.5f);
+  if (droid::TextWatch* watch = droid::gfx::textWatch()) {
+    droid::TextSeen seen;
+    seen.text = r.text;
+    seen.size = paint.getTextSize();
+    seen.ink = {x, baseline + metrics.ascent, x + r.width, baseline + metrics.descent};
+    seen.clip = {0, 0, view->getWidth(), view->getHeight()};
+    seen.alpha = static_cast<int>(std::lround(255 * std::clamp(alpha, 0.0f, 1.0f)));
+    watch->seen(seen);
+  }
   for (size_t i = 0; i < r.glyphs.size(); ++i) {
     const Glyph& g = *r.glyphs[i];
     if (!g.texture) continue;
@@ -956,6 +966,7 @@ void NativeNameRenderer::text(const Run& r, float x, float y, int colour, int sh
 std::shared_ptr<NativeNameRenderer::Run> NativeNameRenderer::run(const std::string& text) {
   if (std::shared_ptr<Run>* cached = runs_.find(text)) return *cached;
   auto made = std::make_shared<Run>();
+  made->text = text;
   const std::u16string units = droid::jstr::toU16(text);
   // The glyphs are drawn one by one, each where the whole line shaped puts
   // it: the rounded-up advance of each letter alone would widen every gap

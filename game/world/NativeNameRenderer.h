@@ -84,6 +84,7 @@ class NativeNameRenderer {
     // and kerning and a space between words keeps its width.
     std::vector<float> pens;
     float width = 0;
+    std::string text;
   };
 
   // One touch area of the frame.

@@ -7,6 +7,7 @@
 #include "droid/graphics/canvas.h"
 #include "droid/graphics/paint.h"
 #include "droid/graphics/shader.h"
+#include "droid/graphics/text_watch.h"
 #include "droid/graphics/typeface.h"
 #include "droid/lang/exceptions.h"
 #include "support/allocation_count.h"
@@ -157,6 +158,50 @@ TEST_F(ShapedTextDrawing, FakeBoldAndUnderlineAddInk) {
       below += (static_cast<uint32_t>(under->getPixel(x, y)) & 0xFF) < 128;
   }
   EXPECT_GT(below, 10);
+}
+
+// A watch on the thread hears of each text drawn: its size and its glyphs'
+// box on the target, through the canvas's scale, and the clip it met.
+TEST_F(ShapedTextDrawing, AWatchHearsOfEveryTextWithItsSizeAndClip) {
+  struct Heard : TextWatch {
+    std::vector<TextSeen> texts;
+    void seen(const TextSeen& text) override { texts.push_back(text); }
+  } heard;
+  auto target = blank();
+  Canvas canvas(target);
+  canvas.drawText("unheard", 10, 30, paint);
+  const struct Case {
+    const char* text;
+    float scale, clipRight, size;
+    bool clipped;
+  } cases[] = {{"Acessorio", 1, 200, 20, false},
+               {"Acessorio", 0.5f, 200, 10, false},
+               {"Acessorio", 1, 60, 20, true},
+               {"Acessorio", 1, 5, 20, false}};  // wholly outside: hidden
+  {
+    WatchingText watching(heard);
+    for (const Case& c : cases) {
+      canvas.save();
+      canvas.clipRect(0, 0, c.clipRight, 40);
+      canvas.scale(c.scale, c.scale);
+      canvas.drawText(c.text, 10 / c.scale, 30 / c.scale, paint);
+      canvas.restore();
+    }
+  }
+  canvas.drawText("unheard", 10, 30, paint);
+  ASSERT_EQ(heard.texts.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    const TextSeen& t = heard.texts[i];
+    SCOPED_TRACE(i);
+    EXPECT_EQ(t.text, c.text);
+    EXPECT_FLOAT_EQ(t.size, c.size);
+    EXPECT_EQ(t.target, target.get());
+    EXPECT_EQ(t.clipped(), c.clipped);
+    EXPECT_EQ(t.hidden(), c.clipRight < t.ink.x0);
+    EXPECT_GE(t.ink.x0, 9);
+    EXPECT_NEAR(t.ink.x1 - t.ink.x0, c.scale * paint.measureText(c.text), 0.15 * c.size);
+  }
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 // the local world's catalogue and first state: no text is cut, ended with
 // an ellipsis where its window does not end texts so, shrunk past
 // legibility or drawn under 11 pixels, pressed onto its box's border or drawn
-// over another.
+// over another. And whole frames read as drawn: every text the scene, the
+// HUD, the notices and the open window draw is legible and whole.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -15,6 +17,8 @@
 #include <vector>
 
 #include "droid/data/io.h"
+#include "droid/graphics/text_watch.h"
+#include "droid/lang/casemap.h"
 #include "droid/view/popup.h"
 #include "game/chat/NativeChatPopover.h"
 #include "game/common/Json.h"
@@ -25,6 +29,7 @@
 #include "game/input/PlayerCommands.h"
 #include "game/input/local_world_session.h"
 #include "game/itemcard/NativeItemCard.h"
+#include "game/social/HudNotice.h"
 #include "game/support/text_fit.h"
 #include "game/trade/NativeTrade.h"
 #include "game/trade/RealmShop.h"
@@ -41,6 +46,7 @@ class TextFit : public test::ShopTest {
  protected:
   // No text is drawn smaller, at any size: capitals of 8 pixels.
   static constexpr float kSmallest = 11.0f;
+  static constexpr float kSmallestCapitals = 8.0f;
 
   void configure(MainActivity::Setup& setup) override {
     store.putWorldArt({"items", "npcs", "equipment", "skills", "menu", "progression",
@@ -107,9 +113,92 @@ class TextFit : public test::ShopTest {
     test::Ellipsizes ellipsizes = nullptr;
   };
 
-  // Each window opened, read and closed in every language at every size.
-  void sweep(const std::vector<Window>& windows) {
-    for (const Size& size : kSizes) {
+  // The sizes whole frames are read at.
+  static constexpr Size kFrameSizes[] = {
+      {1280, 720}, {1024, 640}, {800, 600}, {1280, 900}, {720, 1280}};
+
+  // Every text a frame draws, as the canvas and the scene tell it.
+  struct Drawn : droid::TextWatch {
+    std::vector<droid::TextSeen> texts;
+    void seen(const droid::TextSeen& text) override { texts.push_back(text); }
+  };
+  // No lower-case letter: capitals, digits and signs, legible smaller.
+  static bool capitals(const std::string& text) { return droid::jstr::toUpperCase(text) == text; }
+  // A whole frame drawn, the scene and every window: the texts drawn
+  // smaller than legible or cut by their own clip.
+  std::vector<std::string> readFrame(const std::string& where) {
+    const int width = host->surfaceWidth(), height = host->surfaceHeight();
+    Drawn drawn;
+    {
+      droid::WatchingText watching(drawn);
+      host->addDirty({0, 0, width, height});
+      frame();
+    }
+    EXPECT_FALSE(drawn.texts.empty()) << where << ": no text drawn";
+    std::vector<std::string> out;
+    const droid::Bitmap* screen = host->layer().get();
+    for (const droid::TextSeen& t : drawn.texts) {
+      if ((t.target != nullptr && t.target != screen) || t.alpha == 0 || t.hidden()) continue;
+      const float smallest = capitals(t.text) ? kSmallestCapitals : kSmallest;
+      if (t.size < smallest - 0.01f) {
+        out.push_back(where + ": \"" + t.text + "\" drawn at " + std::to_string(t.size) + " px");
+      }
+      if (t.clipped()) {
+        const auto n = [](double v) { return std::to_string(static_cast<int>(std::lround(v))); };
+        out.push_back(where + ": \"" + t.text + "\" cut: drawn over " + n(t.ink.x0) + "," +
+                      n(t.ink.y0) + "-" + n(t.ink.x1) + "," + n(t.ink.y1) + ", clipped to " +
+                      n(t.clip.x0) + "," + n(t.clip.y0) + "-" + n(t.clip.x1) + "," + n(t.clip.y1));
+      }
+    }
+    return out;
+  }
+  // A notice over the frame: a long line, or a receipt card.
+  void notice(bool receipt) {
+    if (receipt) {
+      activity->showToast("Saque coletado", false, JSONObject(R"({"title": "Saque",
+          "items": [{"iconIndex": 0, "count": 2}], "more": 3, "detail": "+15"})"));
+    } else {
+      activity->showToast("Bruna recusou a troca.", true, JSONObject(nullptr));
+    }
+    settle();
+  }
+  // Where the notice shows clear of the hotbar, which it would hide.
+  std::vector<std::string> offTheHotbar(const std::string& where) {
+    const std::shared_ptr<HudNotice> shown = MainActivityProbe::notifier(*activity).notice;
+    const NativeHud* hud = MainActivityProbe::hud(*activity).get();
+    if (!shown || !hud || shown->getVisibility() != droid::View::VISIBLE) {
+      return {where + ": no notice shown"};
+    }
+    int at[2] = {0, 0};
+    shown->getLocationOnScreen(at);
+    const NativeHudGeometry& g = hud->geometry;
+    const auto px = [&](float units) {
+      return static_cast<int>(std::floor(units * g.unit + 0.5f));
+    };
+    const droid::Rect bar{px(g.hotbar.x), px(g.hotbar.y), px(g.hotbar.x + g.hotbar.width),
+                          px(g.hotbar.y + g.hotbar.height)};
+    const droid::Rect strip{at[0], at[1], at[0] + shown->getWidth(), at[1] + shown->getHeight()};
+    if (droid::Rect meets = bar; !meets.intersect(strip)) return {};
+    return {where + ": the notice lies over the hotbar"};
+  }
+  // The frame read with each kind of notice over it.
+  std::vector<std::string> readFrames(const std::string& where) {
+    std::vector<std::string> out;
+    for (const bool receipt : {false, true}) {
+      notice(receipt);
+      const std::string here = where + (receipt ? " (receipt)" : " (notice)");
+      for (const auto& found : {readFrame(here), offTheHotbar(here)}) {
+        out.insert(out.end(), found.begin(), found.end());
+      }
+    }
+    return out;
+  }
+
+  // Each window opened, read and closed in every language at every size;
+  // with `frames`, read whole as drawn too, at the frames' sizes.
+  void sweep(const std::vector<Window>& windows, bool frames = false) {
+    const auto& sizes = frames ? kFrameSizes : kSizes;
+    for (const Size& size : sizes) {
       const auto [width, height] = size;
       host->setSurfaceSize(width, height, 1.0f);
       frame();
@@ -123,7 +212,11 @@ class TextFit : public test::ShopTest {
           settle();
           const std::string where = std::string(code) + " " + std::to_string(width) + "x" +
                                     std::to_string(height) + " " + window.name;
-          const std::vector<std::string> here = check(where, window.ellipsizes);
+          std::vector<std::string> here = check(where, window.ellipsizes);
+          if (frames) {
+            const std::vector<std::string> drawn = readFrames(where);
+            here.insert(here.end(), drawn.begin(), drawn.end());
+          }
           // ORVEK_FIT_SHOTS=1 keeps a picture of each for a look.
           if (std::getenv("ORVEK_FIT_SHOTS") && host->layer()) {
             std::vector<uint8_t> png;
@@ -309,6 +402,25 @@ TEST_F(TextFit, TheMeadowsWindowsInEveryLanguageAtEverySize) {
       {"ranking", [this] { ask("socialView", Json::obj("view", "ranking")); }, close},
       {"mail", [this] { ask("socialView", Json::obj("view", "mail")); }, close},
   });
+  expectNothingFound();
+}
+
+// Whole frames over the meadows, as drawn: the scene with its labels, the
+// HUD, a notice or a receipt over it, and the window open.
+TEST_F(TextFit, WholeFramesInEveryLanguageAtEverySize) {
+  enter();
+  const auto close = [this] { shut(); };
+  sweep(
+      {
+          {"hud", [] {}, [] {}},
+          {"inventory", [this] { activity->windows().inventory(); }, close},
+          {"menu", [this] { activity->windows().menu(); }, [this] { activity->windows().menu(); }},
+          talk("dealer", "npc-mercador"),
+          {"ranking", [this] { ask("socialView", Json::obj("view", "ranking")); }, close},
+      },
+      true);
+  downTheHatch();
+  sweep({talk("ferry", "npc-viagem")}, true);
   expectNothingFound();
 }
 
