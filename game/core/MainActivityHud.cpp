@@ -126,7 +126,8 @@ void MainActivity::buildHud(int width, int height) {
   }
   // The notice and the banner stand over the new HUD.
   if (hud) {
-    notifier.reflow({contentFrame.get(), &hud->geometry, hud->targetShown(), hud->bossBarBounds()});
+    notifier.reflow({contentFrame.get(), &hud->geometry, hud->targetShown(), hud->bossBarBounds(),
+                     hud->partyListBounds()});
   }
   // A window that was closed or replaced since the request is not rendered
   // again; the request is used up either way.
