@@ -40,6 +40,10 @@ bool stillNew(const MainActivity& activity, const droid::FrameLayout* frame, int
 
 void MainActivity::watchHud(const std::shared_ptr<droid::FrameLayout>& frame) {
   if (!frame) return;
+  // A new frame has no HUD at any size, the last HUD's size too: whichever
+  // of its first layout and the build posted here runs first, one builds.
+  hudWidth = 0;
+  hudHeight = 0;
   // The activity outlives its content frame, so the listener may hold it as
   // a plain pointer; the frame itself is held weakly. Every layout pass of
   // the window looks at the frame's size, not only a pass that changed it:

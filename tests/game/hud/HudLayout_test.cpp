@@ -207,5 +207,32 @@ TEST_F(HudLayout, ThePartyListKeepsClearOfTheTargetCardAndTheBanner) {
   EXPECT_TRUE(found.empty()) << report;
 }
 
+// The world built again at the size of the last HUD (the character list and
+// back) has a HUD of its own once its frame is laid out, in whatever order
+// the build, the frame's first layout and the posted build run.
+TEST_F(HudLayout, AGameBuiltAgainAtTheSameSizeGetsItsHud) {
+  host->setSurfaceSize(1280, 720, 1.0f);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    activity->stopWorld();
+    activity->snapshot = state();
+    activity->worldDocument = JSONObject(R"({"width":16,"height":12,"tilesets":{}})");
+    activity->catalog = JSONObject(R"({"classes":[{"id":"guerreiro","abilities":[{"id":"a1"},
+      {"id":"a2"},{"id":"a3"},{"id":"a4"},{"id":"a5"}]}],"characters":{"count":4,
+      "sheet":"/game-assets/characters/sheet.webp","perRow":11,"columns":3,"frameWidth":16,
+      "frameHeight":20}})");
+    ASSERT_TRUE(MainActivityProbe::buildGame(*activity));
+    // The posted build runs before the frame's first layout.
+    advance(0);
+    for (int i = 0; i < 4; ++i) {
+      frame();
+      advance(0);
+    }
+    ASSERT_TRUE(MainActivityProbe::hudView(*activity));
+    EXPECT_EQ(MainActivityProbe::hudView(*activity)->getParent(), activity->contentFrame.get());
+  }
+  MainActivityProbe::worldView(*activity).reset();
+}
+
 }  // namespace
 }  // namespace orvek
