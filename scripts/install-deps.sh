@@ -21,8 +21,9 @@ PACKAGES=(
   unicode-data
   # window and GPU tests: Xvfb with Mesa's llvmpipe and lavapipe
   xvfb xauth libgl1-mesa-dri mesa-vulkan-drivers vulkan-validationlayers
-  # the end-to-end test's real X input, and Pillow to read its captures
-  xdotool python3-pil
+  # the end-to-end test's real X input, Pillow to read its captures, and a
+  # window manager that answers its full-screen request as a desktop does
+  xdotool python3-pil openbox
   # test server and font tools
   python3 python3-msgpack openssl woff2 nodejs
   # web links

@@ -523,8 +523,8 @@ void MainActivity::tell(const std::string& text) {
 
 std::optional<Notifier::Hud> MainActivity::overHud() const {
   if (!gameBuilt || !contentFrame || !hud) return std::nullopt;
-  return Notifier::Hud{contentFrame.get(), &hud->geometry, hud->targetShown(),
-                       hud->bossBarBounds()};
+  return Notifier::Hud{contentFrame.get(), &hud->geometry, hud->targetShown(), hud->bossBarBounds(),
+                       hud->partyListBounds()};
 }
 
 void MainActivity::showToast(const std::string& text, bool error, droid::JSONObject payload) {
@@ -551,8 +551,8 @@ void MainActivity::showBroadcast(const std::string& text) {
 
 void MainActivity::reflowNotice() {
   if (contentFrame && hud)
-    notifier.reflowNotice(
-        {contentFrame.get(), &hud->geometry, hud->targetShown(), hud->bossBarBounds()});
+    notifier.reflowNotice({contentFrame.get(), &hud->geometry, hud->targetShown(),
+                           hud->bossBarBounds(), hud->partyListBounds()});
   // A window's layout, attach and removal all come here: the last one gone,
   // what waited shows.
   if (!covered()) {
@@ -567,7 +567,10 @@ void MainActivity::raiseNotice() {
 
 void MainActivity::reflowOverHud(const NativeHudGeometry& geometry, bool targetShown,
                                  const std::optional<NativeHudGeometry::Bounds>& bossBar) {
-  if (contentFrame) notifier.reflow({contentFrame.get(), &geometry, targetShown, bossBar});
+  if (contentFrame) {
+    notifier.reflow({contentFrame.get(), &geometry, targetShown, bossBar,
+                     hud ? hud->partyListBounds() : std::nullopt});
+  }
 }
 
 void MainActivity::queueFeedback(const std::string& text, bool error, bool force,

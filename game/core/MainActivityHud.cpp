@@ -40,6 +40,10 @@ bool stillNew(const MainActivity& activity, const droid::FrameLayout* frame, int
 
 void MainActivity::watchHud(const std::shared_ptr<droid::FrameLayout>& frame) {
   if (!frame) return;
+  // A new frame has no HUD at any size, the last HUD's size too: whichever
+  // of its first layout and the build posted here runs first, one builds.
+  hudWidth = 0;
+  hudHeight = 0;
   // The activity outlives its content frame, so the listener may hold it as
   // a plain pointer; the frame itself is held weakly. Every layout pass of
   // the window looks at the frame's size, not only a pass that changed it:
@@ -126,7 +130,8 @@ void MainActivity::buildHud(int width, int height) {
   }
   // The notice and the banner stand over the new HUD.
   if (hud) {
-    notifier.reflow({contentFrame.get(), &hud->geometry, hud->targetShown(), hud->bossBarBounds()});
+    notifier.reflow({contentFrame.get(), &hud->geometry, hud->targetShown(), hud->bossBarBounds(),
+                     hud->partyListBounds()});
   }
   // A window that was closed or replaced since the request is not rendered
   // again; the request is used up either way.

@@ -98,25 +98,26 @@ bool crampedLoad(CommandContext* activity, const CartoonBoard* board, double wei
 std::shared_ptr<MoneyView> prices(CommandContext* activity, CartoonBoard* board, bool selling,
                                   long long unitPrice, int x, int w, int end) {
   const CartoonPalette& palette = board->palette;
-  board->field(x + 18, end - 221, w - 36, 68);
+  board->field(x + 18, end - 221, w - 36, 68)->setTag(droid::Obj(std::string("shop.prices")));
   const std::string unitCaption = activity->t(selling ? "shop.sellUnit" : "shop.buyUnit");
   const std::string totalCaption = activity->t(selling ? "shop.sellTotal" : "shop.buyTotal");
   if (board->added > 0) {
     // On a lengthened board each price takes a line, its caption before it.
     const int captionW = (w - 56) * 11 / 20;
-    board->label(unitCaption, 20, palette.label, droid::Gravity::START, true, 1, x + 30, end - 219,
-                 captionW, 32);
+    board->label(unitCaption, 20, palette.label, droid::Gravity::START, true, 1, x + 30, end - 216,
+                 captionW, 29);
     board->label(totalCaption, 20, palette.label, droid::Gravity::START, true, 1, x + 30, end - 187,
-                 captionW, 32);
-    MoneyView::board(*board, unitPrice, 23, x + 30 + captionW, end - 218, w - 66 - captionW, 30,
+                 captionW, 29);
+    MoneyView::board(*board, unitPrice, 23, x + 30 + captionW, end - 215, w - 66 - captionW, 27,
                      "shop.unitPrice");
     return MoneyView::board(*board, unitPrice, 23, x + 30 + captionW, end - 186, w - 66 - captionW,
-                            30, "shop.total");
+                            27, "shop.total");
   }
-  board->centered(unitCaption, 20, palette.label, true, x + 20, end - 219, w / 2 - 20, 28);
-  board->centered(totalCaption, 20, palette.label, true, x + w / 2, end - 219, w / 2 - 20, 28);
-  MoneyView::board(*board, unitPrice, 23, x + 28, end - 192, w / 2 - 35, 33, "shop.unitPrice");
-  return MoneyView::board(*board, unitPrice, 23, x + w / 2 + 8, end - 192, w / 2 - 35, 33,
+  // Each half keeps 12 units from the border and 6 from the middle.
+  board->centered(unitCaption, 20, palette.label, true, x + 30, end - 216, w / 2 - 36, 25);
+  board->centered(totalCaption, 20, palette.label, true, x + w / 2 + 6, end - 216, w / 2 - 36, 25);
+  MoneyView::board(*board, unitPrice, 23, x + 30, end - 191, w / 2 - 36, 29, "shop.unitPrice");
+  return MoneyView::board(*board, unitPrice, 23, x + w / 2 + 6, end - 191, w / 2 - 36, 29,
                           "shop.total");
 }
 

@@ -201,6 +201,13 @@ float NativeHud::targetBottom() const {
   return geometry.target.y + geometry.target.height + (targetCard ? targetCard->below : 0.0f);
 }
 
+std::optional<NativeHudGeometry::Bounds> NativeHud::partyListBounds() const {
+  if (!partyList || partyList->getVisibility() != droid::View::VISIBLE || !partyList->placement)
+    return std::nullopt;
+  const NativePartyList::Placement& at = *partyList->placement;
+  return NativeHudGeometry::Bounds{at.x, at.y, at.width, at.height};
+}
+
 std::optional<NativeHudGeometry::Bounds> NativeHud::bossBarBounds() const {
   if (!bossBar || bossBar->getVisibility() != droid::View::VISIBLE) return std::nullopt;
   const NativeHudGeometry::Bounds& card = geometry.target;

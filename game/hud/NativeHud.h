@@ -112,6 +112,8 @@ class NativeHud : public HudFrame, public HudControls {
   // card's place, reaching down over the card while the card stands below
   // it; nothing while the bar is hidden.
   std::optional<NativeHudGeometry::Bounds> bossBarBounds() const;
+  // The party list's rectangle (HUD units) while it shows, else nothing.
+  std::optional<NativeHudGeometry::Bounds> partyListBounds() const;
   // Adds the screen rectangles (pixels) of what the HUD shows over the world:
   // each control, bar, card and list on screen, what a layer laid over the
   // HUD shows (the tutorial's card) and what the war overlay paints. The
@@ -250,6 +252,11 @@ class NativeHud : public HudFrame, public HudControls {
   // whether the view can be seen.
   bool badgeSpot(droid::View* view, const std::string& control, int width, int height, int& x,
                  int& y);
+  // Moves a badge of width x height at (x, y) so that it covers no more
+  // than a corner of the view's rectangle (half its width and half its
+  // height; a strip along one edge stays), out across the nearer edges,
+  // and keeps it inside the HUD.
+  void keepToCorner(const droid::Rect& view, int width, int height, int& x, int& y) const;
   void placeKeyBadge(const std::string& control);
   // Every key badge, then every controller badge, in name order.
   void placeKeyBadges();

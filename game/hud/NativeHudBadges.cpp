@@ -109,6 +109,22 @@ std::shared_ptr<droid::View> NativeHud::slotButton(int index) const {
   return held ? held->button : nullptr;
 }
 
+void NativeHud::keepToCorner(const droid::Rect& view, int width, int height, int& x, int& y) const {
+  const int w = view.width(), h = view.height();
+  const int across = std::min(x + width, view.right) - std::max(x, view.left);
+  const int down = std::min(y + height, view.bottom) - std::max(y, view.top);
+  if (across > 0 && down > 0 && 4 * across > w && 4 * down > h) {
+    if (2 * across > w + 1) {
+      x = 2 * x + width < view.left + view.right ? view.left + w / 2 - width : view.right - w / 2;
+    }
+    if (2 * down > h + 1) {
+      y = 2 * y + height < view.top + view.bottom ? view.top + h / 2 - height : view.bottom - h / 2;
+    }
+  }
+  x = std::max(0, std::min(x, px(geometry.width) - width));
+  y = std::max(0, std::min(y, px(geometry.height) - height));
+}
+
 bool NativeHud::badgeSpot(droid::View* view, const std::string& control, int width, int height,
                           int& x, int& y) {
   int left = 0, top = 0, w = 0, h = 0;
@@ -157,6 +173,7 @@ bool NativeHud::badgeSpot(droid::View* view, const std::string& control, int wid
     x = left - m;
     y = top - m;
   }
+  keepToCorner(droid::Rect(left, top, right, bottom), width, height, x, y);
   return visible;
 }
 

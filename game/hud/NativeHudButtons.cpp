@@ -266,7 +266,9 @@ void NativeHud::buildMountSoon() {
   const int need = static_cast<int>(std::ceil(widest + 0.4f * SMALLEST_TEXT)) + 2 * side;
   const int width = std::max(px(disc.width), need);
   auto params = std::make_shared<droid::FrameLayout::LayoutParams>(width, px(disc.height), -1);
-  params->leftMargin = px(disc.x) - (width - px(disc.width)) / 2;
+  // About the disc's centre, but never past the window's right edge.
+  params->leftMargin =
+      std::min(px(disc.x) - (width - px(disc.width)) / 2, px(geometry.width) - width);
   params->topMargin = px(disc.y);
   content->addView(mountSoon, params);
 }

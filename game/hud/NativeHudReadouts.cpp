@@ -178,8 +178,11 @@ void NativeHud::placeMark(droid::TextView& mark, int count,
   auto params = std::dynamic_pointer_cast<droid::FrameLayout::LayoutParams>(mark.getLayoutParams());
   if (!at || !params) return;
   // A top corner, as the chat button's badge sits on its top right one.
-  const int x = left ? at->leftMargin - px(5) : at->leftMargin + at->width - px(15);
-  const int y = at->topMargin - px(4);
+  int x = left ? at->leftMargin - px(5) : at->leftMargin + at->width - px(15);
+  int y = at->topMargin - px(4);
+  keepToCorner(droid::Rect(at->leftMargin, at->topMargin, at->leftMargin + at->width,
+                           at->topMargin + at->height),
+               params->width, params->height, x, y);
   if (params->leftMargin == x && params->topMargin == y) return;
   params->leftMargin = x;
   params->topMargin = y;

@@ -64,7 +64,8 @@ BroadcastBanner::BroadcastBanner(GameContext* activity)
 BroadcastBanner::~BroadcastBanner() { removeCallbacks(ticker); }
 
 void BroadcastBanner::show(droid::FrameLayout* frame, const NativeHudGeometry& geometry,
-                           bool targetShown, const BossBar& bossBar, const std::string& text) {
+                           bool targetShown, const BossBar& bossBar, const std::string& text,
+                           const BossBar& partyList) {
   const std::string shown = cut(text, MAX_TEXT);
   auto [who, what] = BroadcastLayout::split(shown);
   sender = std::move(who);
@@ -72,7 +73,7 @@ void BroadcastBanner::show(droid::FrameLayout* frame, const NativeHudGeometry& g
   contentDescription = shown;
   removeCallbacks(ticker);
   try {
-    place(frame, geometry, targetShown, bossBar);
+    place(frame, geometry, targetShown, bossBar, partyList);
   } catch (const std::exception& e) {
     fail(e);
     return;
@@ -85,10 +86,10 @@ void BroadcastBanner::show(droid::FrameLayout* frame, const NativeHudGeometry& g
 }
 
 void BroadcastBanner::reflow(droid::FrameLayout* frame, const NativeHudGeometry& geometry,
-                             bool targetShown, const BossBar& bossBar) {
+                             bool targetShown, const BossBar& bossBar, const BossBar& partyList) {
   if (getVisibility() != VISIBLE) return;
   try {
-    place(frame, geometry, targetShown, bossBar);
+    place(frame, geometry, targetShown, bossBar, partyList);
   } catch (const std::exception& e) {
     fail(e);
     return;
@@ -116,7 +117,7 @@ void BroadcastBanner::onDetachedFromWindow() {
 // --- Placement -----------------------------------------------------------------
 
 void BroadcastBanner::place(droid::FrameLayout* frame, const NativeHudGeometry& geometry,
-                            bool targetShown, const BossBar& bossBar) {
+                            bool targetShown, const BossBar& bossBar, const BossBar& partyList) {
   laidWidth = -1;
   unit = geometry.unit;
   // The sender keeps the smallest text size on a small HUD; its line grows
@@ -127,7 +128,7 @@ void BroadcastBanner::place(droid::FrameLayout* frame, const NativeHudGeometry& 
   senderPaint.getFontMetrics(&line);
   senderLine = 17 + (line.descent - line.ascent) * (1 - 10 * unit / senderSize) / unit;
   const NativeHudGeometry::Bounds band = BroadcastLayout::region(
-      geometry, targetShown, [this](float width) { return height(width); }, bossBar);
+      geometry, targetShown, [this](float width) { return height(width); }, bossBar, partyList);
   lay(band.width);
 
   auto params = std::make_shared<droid::FrameLayout::LayoutParams>(round(unit * band.width),

@@ -63,24 +63,26 @@ class BroadcastBanner : public droid::View {
   explicit BroadcastBanner(GameContext* activity);
   ~BroadcastBanner() override;
 
-  // Where the boss bar stands while it shows (HUD units), else nothing.
+  // Where the boss bar, or the party list, stands while it shows (HUD
+  // units), else nothing.
   using BossBar = std::optional<NativeHudGeometry::Bounds>;
 
   // Shows the broadcast in the HUD frame, replacing any current one. With no
   // free band the banner hides, the broadcast is dropped and the failure is
   // recorded.
   void show(droid::FrameLayout* frame, const NativeHudGeometry& geometry, bool targetShown,
-            const BossBar& bossBar, const std::string& text);
+            const BossBar& bossBar, const std::string& text,
+            const BossBar& partyList = std::nullopt);
   // Places a visible banner again for a new geometry without touching its
   // timeline; nothing while hidden. No free band: as in show().
   void reflow(droid::FrameLayout* frame, const NativeHudGeometry& geometry, bool targetShown,
-              const BossBar& bossBar);
+              const BossBar& bossBar, const BossBar& partyList = std::nullopt);
   // Stops, hides and takes the banner out of its frame.
   void release();
 
   // One placement; throws IllegalStateException when there is no band.
   void place(droid::FrameLayout* frame, const NativeHudGeometry& geometry, bool targetShown,
-             const BossBar& bossBar);
+             const BossBar& bossBar, const BossBar& partyList);
   // Lays the message out for a band width in HUD units (memoised).
   void lay(float width);
   // The banner's height in HUD units for a band width in HUD units.

@@ -37,7 +37,8 @@ float BroadcastLayout::fit(const std::function<int(float, float)>& lines, float 
 }
 
 std::vector<BroadcastLayout::Bounds> BroadcastLayout::blocked(
-    const NativeHudGeometry& geometry, bool targetShown, const std::optional<Bounds>& bossBar) {
+    const NativeHudGeometry& geometry, bool targetShown, const std::optional<Bounds>& bossBar,
+    const std::optional<Bounds>& partyList) {
   std::vector<Bounds> out;
   for (const Bounds* control : geometry.controls()) {
     if (control == &geometry.target && !targetShown) continue;
@@ -45,6 +46,7 @@ std::vector<BroadcastLayout::Bounds> BroadcastLayout::blocked(
   }
   out.push_back(geometry.statusRow);
   if (bossBar) out.push_back(*bossBar);
+  if (partyList) out.push_back(*partyList);
   return out;
 }
 
@@ -93,8 +95,10 @@ BroadcastLayout::Bounds BroadcastLayout::region(float width, float height,
 
 BroadcastLayout::Bounds BroadcastLayout::region(const NativeHudGeometry& geometry, bool targetShown,
                                                 const std::function<float(float)>& heightOf,
-                                                const std::optional<Bounds>& bossBar) {
-  return region(geometry.width, geometry.height, blocked(geometry, targetShown, bossBar), heightOf);
+                                                const std::optional<Bounds>& bossBar,
+                                                const std::optional<Bounds>& partyList) {
+  return region(geometry.width, geometry.height, blocked(geometry, targetShown, bossBar, partyList),
+                heightOf);
 }
 
 }  // namespace orvek

@@ -32,10 +32,12 @@ class BroadcastLayout {
   // lines(size, width) is below 4, else 13 (without a further count).
   static float fit(const std::function<int(float, float)>& lines, float width);
   // The HUD controls to keep clear of, the target card only while it shows,
-  // the status icon row, and last the boss bar where it stands while it
-  // shows (below the card while another target is selected).
+  // the status icon row, the boss bar where it stands while it shows (below
+  // the card while another target is selected), and last the party list
+  // while it shows.
   static std::vector<Bounds> blocked(const NativeHudGeometry& geometry, bool targetShown,
-                                     const std::optional<Bounds>& bossBar = std::nullopt);
+                                     const std::optional<Bounds>& bossBar = std::nullopt,
+                                     const std::optional<Bounds>& partyList = std::nullopt);
   // The band, centred on the viewport, as high up as the blocked rectangles
   // (with an 8-unit margin) let it be; the widest band of the smallest top.
   // heightOf gives the banner's height for a band width. No band at least
@@ -45,7 +47,8 @@ class BroadcastLayout {
                        const std::function<float(float)>& heightOf);
   static Bounds region(const NativeHudGeometry& geometry, bool targetShown,
                        const std::function<float(float)>& heightOf,
-                       const std::optional<Bounds>& bossBar = std::nullopt);
+                       const std::optional<Bounds>& bossBar = std::nullopt,
+                       const std::optional<Bounds>& partyList = std::nullopt);
 };
 
 }  // namespace orvek

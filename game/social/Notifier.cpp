@@ -32,7 +32,7 @@ void Notifier::broadcast(const std::string& text, const Hud& hud, bool covered) 
   broadcastWaiting.clear();
   if (!banner) banner = std::make_shared<BroadcastBanner>(activity);
   broadcastShown = text;
-  banner->show(hud.root, *hud.geometry, hud.targetShown, hud.bossBar, text);
+  banner->show(hud.root, *hud.geometry, hud.targetShown, hud.bossBar, text, hud.partyList);
 }
 
 void Notifier::cover() {
@@ -54,7 +54,9 @@ void Notifier::reflowNotice(const Hud& hud) {
 
 void Notifier::reflow(const Hud& hud) {
   reflowNotice(hud);
-  if (banner) banner->reflow(hud.root, *hud.geometry, hud.targetShown, hud.bossBar);
+  if (banner) {
+    banner->reflow(hud.root, *hud.geometry, hud.targetShown, hud.bossBar, hud.partyList);
+  }
 }
 
 void Notifier::raise() {

@@ -28,6 +28,8 @@ class Notifier {
     const NativeHudGeometry* geometry;
     bool targetShown;
     std::optional<NativeHudGeometry::Bounds> bossBar;
+    // Where the party list stands while it shows.
+    std::optional<NativeHudGeometry::Bounds> partyList;
   };
 
   explicit Notifier(GameContext* activity);

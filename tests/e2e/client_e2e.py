@@ -79,7 +79,9 @@ arena's queue at its master (an "arena"), go back up the stair,
 quit,
 start again, sign in from the remembered login, enter the world again and
 quit. With --english the new player's road alone runs in English, chosen on
-the sign-in card: register, create, meet the tutorial, walk, attack, loot
+the sign-in card, under a window manager (openbox): register, create, meet
+the tutorial, walk, go full screen with F11 (the HUD drawn for the screen's
+size, still there 6 s later) and back to the window with F11, attack, loot
 (the receipt's text in English), the dealer's shop (its refusal of the buy
 in English), the world's broadcast 30 s after the entry (in
 English), quit, start again (the card still in English), sign in and enter
@@ -393,6 +395,7 @@ def xdotool(*args):
 class Run:
     def __init__(self, args):
         self.exe, self.keys, self.out_dir, self.world_options, self.english = args
+        self.window_manager = None
         with open(os.path.join(HERE, "points.json"), encoding="utf-8") as f:
             layout = json.load(f)
         self.points = layout["points"]
@@ -606,6 +609,13 @@ class Run:
         sys.stdout.flush()
 
     def start_client(self, run):
+        if self.english and self.window_manager is None:
+            # The English road runs under a window manager, which answers the
+            # client's full-screen request as a desktop does.
+            self.window_manager = subprocess.Popen(
+                ["openbox", "--sm-disable"], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                stderr=subprocess.DEVNULL)
+            time.sleep(1.0)
         self.client = Client(self.exe, self.tmp, run)
         self.find_window()
 
@@ -959,6 +969,49 @@ class Run:
             return steps if steps and (steps[-1]["x"], steps[-1]["y"]) == cell else None
         self.poll(arrived, 'accepted "walkStep" actions %s to (%d,%d)' % ((where,) + cell))
         time.sleep(0.6)
+
+    def hud_shown(self, picture):
+        """Whether the picture shows the HUD laid out for its own size: the dark
+        slots of the hotbar, centred at its bottom, and the minimap's frame at
+        its top right (HUD units of the landscape design, 923 x 426)."""
+        width, height = picture[0], picture[1]
+        unit = min(height / 426.0, width / 923.0)
+        hotbar = {"x": int((width - 313 * unit) / 2), "y": int(height - 48 * unit),
+                  "width": int(313 * unit), "height": int(39 * unit)}
+        minimap = {"x": int(width - 142 * unit), "y": int(6 * unit),
+                   "width": int(136 * unit), "height": int(96 * unit)}
+        return dark_share(picture, hotbar) > 0.4 and dark_share(picture, minimap) > 0.3
+
+    def fullscreen(self):
+        # F11 under the window manager: the picture fills the whole screen
+        # and the HUD is built again for it, drawn whole within 2 s and still
+        # there at 6 s; a second F11 gives back the 1280x720 window, the HUD
+        # in it again.
+        code, out = xdotool("getdisplaygeometry")
+        if code != 0:
+            raise StepFailed("xdotool cannot read the screen's size")
+        screen = tuple(int(v) for v in out.split()[:2])
+        for size in (screen, (1280, 720)):
+            self.key("F11")
+            pressed = now()
+            last = [None]
+
+            def filled():
+                last[0] = self.new_capture()
+                picture = read_png(last[0])
+                return picture[:2] == size and self.hud_shown(picture)
+            try:
+                self.poll(filled, "no HUD on a %dx%d picture after F11" % size, seconds=8)
+                if size == screen:
+                    time.sleep(max(0.0, 6 - (now() - pressed)))
+                    if not filled():
+                        raise StepFailed("the HUD left the %dx%d picture 6 s after F11" % size)
+            except StepFailed:
+                if last[0]:
+                    shutil.copyfile(last[0], os.path.join(
+                        self.out_dir, "e2e-%02d-fullscreen-missed.png" % self.step_no))
+                raise
+        self.step_capture()
 
     def said(self, portuguese, english):
         """A text of the world as the player's language has it."""
@@ -2277,8 +2330,8 @@ class Run:
                  for i, name in enumerate(names)]
         if self.english:
             # The receipt, a refusal and the broadcast come in English too.
-            names = ["register", "create", "tutorial", "walk", "attack", "loot", "merchant",
-                     "trade", "broadcast", "quit", "again", "end"]
+            names = ["register", "create", "tutorial", "walk", "fullscreen", "attack", "loot",
+                     "merchant", "trade", "broadcast", "quit", "again", "end"]
             steps = [(i + 1, name, getattr(self, name)) for i, name in enumerate(names)]
         try:
             # Another test's connection may hold the port for a moment (its
@@ -2311,6 +2364,9 @@ class Run:
         finally:
             if self.client is not None:
                 self.client.stop()
+            if self.window_manager is not None:
+                self.window_manager.terminate()
+                self.window_manager.wait()
             if self.world is not None:
                 self.world.stop()
                 self.world.kill()

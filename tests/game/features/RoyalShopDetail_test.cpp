@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "droid/app/activity.h"
+#include "droid/graphics/drawable.h"
 #include "game/common/Json.h"
 #include "game/features/RoyalShop.h"
 #include "game/features/shop_fixture.h"
 #include "game/i18n/I18n.h"
+#include "game/support/text_fit.h"
 #include "game/trade/MoneyView.h"
 #include "game/trade/TradePresentation.h"
 
@@ -226,6 +228,80 @@ TEST_F(RoyalShopDetailTest, TheLoadLabelsFollowTheQuantityOnEveryScreen) {
     activity->closeDialog();
     settle();
   }
+}
+
+// The captions, coins and counts of the price box keep a margin inside its
+// border, buying and selling, in every language at the sizes whose board
+// keeps its design height: a quarter of their text size (four pixels at
+// least) clear of its inner edge.
+TEST_F(RoyalShopDetailTest, ThePriceBoxKeepsItsMargins) {
+  std::vector<std::string> found;
+  for (const auto& [width, height] :
+       {std::pair{1280, 720}, {1024, 640}, {1280, 900}, {720, 1280}}) {
+    for (const char* code : I18n::CODES) {
+      for (const bool selling : {false, true}) {
+        const std::string where = std::string(code) + " " + std::to_string(width) + "x" +
+                                  std::to_string(height) + (selling ? " sell: " : " buy: ");
+        host->setSurfaceSize(width, height, 1.0f);
+        activity->changeLanguage(code);
+        player(123456789, R"({"used": 266, "max": 1500})",
+               R"([{"id": "inv-5", "baseId": "pocao_vida", "name": "Potion", "quantity": 5}])");
+        JSONObject interaction = offering(98765, "1");
+        interaction.put("sellItems", droid::JSONArray(R"([{"id": "inv-5", "sellPrice": 98765}])"));
+        open(interaction);
+        click(selling ? "shop.tab.sell" : "shop.tab.buy");
+        click(selling ? "shop.item.inv-5" : "shop.item.it");
+        droid::View* box = view("shop.prices");
+        if (!box) {
+          found.push_back(where + "no price box");
+          continue;
+        }
+        int at[2] = {0, 0};
+        box->getLocationOnScreen(at);
+        const auto skin = std::dynamic_pointer_cast<droid::GradientDrawable>(box->getBackground());
+        const float border = skin ? static_cast<float>(skin->strokeWidth) : 0.0f;
+        const float left = static_cast<float>(at[0]) + border;
+        const float top = static_cast<float>(at[1]) + border;
+        const float right = static_cast<float>(at[0] + box->getWidth()) - border;
+        const float bottom = static_cast<float>(at[1] + box->getHeight()) - border;
+        ViewTree::walk(root(), [&](droid::View* v) {
+          if (v == box || !test::text_fit::shown(v) || dynamic_cast<droid::ViewGroup*>(v)) return;
+          int p[2] = {0, 0};
+          v->getLocationOnScreen(p);
+          float l = static_cast<float>(p[0]), t = static_cast<float>(p[1]);
+          float r = l + static_cast<float>(v->getWidth()),
+                b = t + static_cast<float>(v->getHeight());
+          float size = 16;
+          std::string what = "a coin";
+          if (auto* label = dynamic_cast<droid::TextView*>(v)) {
+            const test::text_fit::Box ink = test::text_fit::letters(label);
+            if (ink.empty()) return;
+            r = l + ink.right;
+            b = t + ink.bottom;
+            l += ink.left;
+            t += ink.top;
+            size = label->effectiveTextSize();
+            what = "\"" + label->text.toString() + "\"";
+          }
+          const float cx = (l + r) / 2, cy = (t + b) / 2;
+          if (cx < left || cx > right || cy < top || cy > bottom) return;
+          const float margin = std::max(4.0f, size / 4);
+          if (l < left + margin || r > right - margin || t < top + margin / 2 ||
+              b > bottom - margin / 2) {
+            found.push_back(where + what + " " + std::to_string(static_cast<int>(l - left)) + "/" +
+                            std::to_string(static_cast<int>(right - r)) + " px from the sides, " +
+                            std::to_string(static_cast<int>(t - top)) + "/" +
+                            std::to_string(static_cast<int>(bottom - b)) + " from top and bottom");
+          }
+        });
+        activity->closeDialog();
+        settle();
+      }
+    }
+  }
+  std::string report;
+  for (const std::string& line : found) report += line + "\n";
+  EXPECT_TRUE(found.empty()) << report;
 }
 
 TEST_F(RoyalShopDetailTest, SevenStatRowsFillTwoColumnsColumnFirst) {
