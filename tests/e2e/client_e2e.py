@@ -126,6 +126,9 @@ CAPTURE_RETRY = 1.0
 # How long the world is watched after its entry for a window that would open
 # by itself: the community's reply takes milliseconds on the loopback.
 SETTLE_SECONDS = 1.0
+# The screens of points.json that are no window over the world: the lobby's
+# screens, the tutorial's cards and the HUD's own parts.
+NOT_WINDOWS = ("signin", "register", "creation", "roster", "tutorial.", "chat", "target.card")
 TITLE = "Orvek Devizu"
 SANITIZER_MARKS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:",
                    "SUMMARY: AddressSanitizer", "SUMMARY: UndefinedBehaviorSanitizer",
@@ -675,18 +678,20 @@ class Run:
         self.cursor = start
         self.http("GET", "/api/game/community")
         self.cursor = max(self.cursor, viewport)
-        self.nothing_opens("the community window opened by itself at the world's entry")
+        self.nothing_opens("a window opened by itself at the world's entry")
         self.step_capture()
 
     def nothing_opens(self, what):
         """Captures for a while after the world's entry: none may show a
-        window over the world (the community's, or any centred one over a
-        tutorial card that shows)."""
+        window over the world, any of the windows whose screens points.json
+        knows (the community's, the bag, the skills book, a shop ...)."""
+        windows = [name for name in self.screens if not name.startswith(NOT_WINDOWS)]
         until = now() + SETTLE_SECONDS
         while now() < until:
             picture = read_png(self.new_capture())
-            if self.shows(picture, "community"):
-                raise StepFailed(what)
+            shown = [name for name in windows if self.shows(picture, name)]
+            if shown:
+                raise StepFailed("%s (%s)" % (what, ", ".join(shown)))
 
     def tutorial(self):
         # A new character meets the HUD tutorial's first card at entry. The
