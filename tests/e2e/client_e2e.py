@@ -1195,9 +1195,9 @@ class Run:
         # first trade takes Bruna's three potions and 250 coins for an empty
         # offer; the second puts the backpack's potions on the table (the
         # three from her), 2 typed into their quantity and 10 into the gold
-        # input, and confirms. Bruna confirms half a second after the table
-        # last changed, and the second confirmation swaps the goods; the
-        # window closes with the trade.
+        # input, which the table shows as they are typed, and confirms. Bruna
+        # confirms half a second after the table last changed, and the second
+        # confirmation swaps the goods; the window closes with the trade.
         # From (12,10) the rat king is in sight: the card stands below its bar.
         self.select_bruna("target.card.belowBoss")
         first = self.trade_with_bruna()
@@ -1233,16 +1233,18 @@ class Run:
                     e["action"].get("items") == [{"id": potion, "quantity": 2}] and
                     e["action"].get("gold") == 0)
         time.sleep(0.3)
-        self.type("10")
-        self.step_capture()
         since = self.cursor
-        self.click("trade.confirm")
-        offer = self.logged('"tradeOffer" {"items":[{"id","quantity":2}],"gold":10}',
-                            lambda e: e.get("type") == "tradeOffer")
+        self.type("10")
+        # The coins go on the table as they are typed, before any confirm.
+        offer = self.logged('"tradeOffer" {"items":[{"id","quantity":2}],"gold":10} as typed',
+                            lambda e: e.get("type") == "tradeOffer" and
+                            e["action"].get("gold") == 10)
         if offer["result"] != "ok" or offer["action"].get("items") != \
-                [{"id": potion, "quantity": 2}] or offer["action"].get("gold") != 10:
-            raise StepFailed('confirm while typing sent "tradeOffer" %s (%s)' % (
+                [{"id": potion, "quantity": 2}]:
+            raise StepFailed('typing the coins sent "tradeOffer" %s (%s)' % (
                 json.dumps(offer["action"]), offer["result"]))
+        self.step_capture()
+        self.click("trade.confirm")
         self.logged('"tradeConfirm" after the offer',
                     lambda e: e.get("type") == "tradeConfirm" and e["result"] == "ok")
         gave = self.swapped("the second", since)
@@ -1623,7 +1625,7 @@ class Run:
         window = self.regions["genesis.window"]
         self.poll(lambda: (lambda p: p if region_changes(before, p, window)[0] > 0.3 else None)(
             read_png(self.new_capture())), "the herald's conversation never showed")
-        self.click("genesis.firstAnswer")
+        self.click("genesis.heraldFirstAnswer")
         # The world notes the war's start while it runs the answer, so before
         # the answer's own line.
         self.logged("the war's start", lambda e: e.get("event") == "gvg.start")
