@@ -43,6 +43,7 @@
 #include "game/trade/NativeTrade.h"
 #include "game/windows/FeatureRouting.h"
 #include "game/windows/NativeMail.h"
+#include "game/windows/NativeTeam.h"
 #include "game/windows/NativeVip.h"
 
 namespace orvek {
@@ -121,11 +122,11 @@ struct MainActivity::Steps {
     // thread took it: the steps that answer the frame itself.
     bool thin = false;
   };
-  static const std::array<NamedStep, 26> kSteps;
+  static const std::array<NamedStep, 27> kSteps;
 };
 
 // The steps in their order.
-const std::array<MainActivity::Steps::NamedStep, 26> MainActivity::Steps::kSteps = {{
+const std::array<MainActivity::Steps::NamedStep, 27> MainActivity::Steps::kSteps = {{
     {"movement release",
      [](MainActivity& a, MainActivity::HandOut& h) {
        const bool floorChanged =
@@ -179,6 +180,7 @@ const std::array<MainActivity::Steps::NamedStep, 26> MainActivity::Steps::kSteps
      [](MainActivity& a, MainActivity::HandOut&) {
        if (a.windowKey == "hunts") a.hunts->update();
      }},
+    {"party window", [](MainActivity& a, MainActivity::HandOut&) { NativeTeam::follow(&a); }},
     {"off-screen target",
      [](MainActivity& a, MainActivity::HandOut&) {
        a.commands().dropTargetOffScreen();

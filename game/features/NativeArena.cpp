@@ -60,6 +60,30 @@ struct Tick {
   }
 };
 
+// The button that joins or leaves the queue: held off while its action
+// waits for the reply, usable again when it is refused or cannot leave.
+std::shared_ptr<droid::View> button(CommandContext* activity, const droid::JSONObject& interaction,
+                                    const std::string& operation) {
+  const std::string entityId = interaction.optString("entityId");
+  auto cell = std::make_shared<std::weak_ptr<droid::Button>>();
+  auto button = activity->windows().cartoon()->button(
+      activity->t("main.arena." + operation), CartoonSkin::Kind::Gold,
+      droid::Runnable([activity, cell, entityId, operation] {
+        const std::shared_ptr<droid::Button> pressed = cell->lock();
+        if (!pressed) return;
+        pressed->setEnabled(false);
+        const int sent = activity->actions().actionAfter(
+            "arena", Json::obj("entityId", entityId, "operation", operation), droid::Runnable(),
+            droid::Runnable([cell] {
+              if (auto again = cell->lock()) again->setEnabled(true);
+            }));
+        if (sent == 0) pressed->setEnabled(true);
+      }));
+  *cell = button;
+  button->setTag(droid::Obj("arena." + operation));
+  return button;
+}
+
 }  // namespace
 
 int64_t NativeArena::left(int64_t ms, int64_t base) {
@@ -120,37 +144,27 @@ void NativeArena::render(CommandContext* activity, const droid::JSONObject& inte
   const std::string queue = i18n.integer(length);
   const droid::JSONObject duelState = arena.optJSONObject("duel");
   const std::string duelText = duel(activity, duelState, base);
+  // Out of the queue with a duel of its own, the player is in that duel:
+  // the card says the duel alone and offers no queue, which the world
+  // refuses while a duel runs.
+  const bool dueling = !registered && duelState;
   const std::string status =
       registered
           ? activity->t("main.arena.registered",
                         i18n.integer(sane::used(arena.optLong("position", 0), length)), queue)
           : activity->t("main.arena.unregistered", queue);
-  auto caption = NpcWindow::caption(activity, status, duelText);
-  caption->getChildAt(0)->setTag(droid::Obj(std::string("arena.status")));
-  if (caption->getChildCount() > 1) {
-    const std::shared_ptr<droid::View> line = caption->getChildAt(1)->shared_from_this();
+  auto caption = dueling ? NpcWindow::caption(activity, duelText, "")
+                         : NpcWindow::caption(activity, status, duelText);
+  if (!dueling) caption->getChildAt(0)->setTag(droid::Obj(std::string("arena.status")));
+  if (caption->getChildCount() > (dueling ? 0 : 1)) {
+    const std::shared_ptr<droid::View> line =
+        caption->getChildAt(dueling ? 0 : 1)->shared_from_this();
     line->setTag(droid::Obj(std::string("arena.duel")));
     if (duelState) Tick{activity, line, duelState, base}.post(line.get());
   }
-  const std::string operation = registered ? "leave" : "join";
-  const std::string entityId = interaction.optString("entityId");
-  auto cell = std::make_shared<std::weak_ptr<droid::Button>>();
-  auto button = activity->windows().cartoon()->button(
-      activity->t("main.arena." + operation), CartoonSkin::Kind::Gold,
-      droid::Runnable([activity, cell, entityId, operation] {
-        const std::shared_ptr<droid::Button> pressed = cell->lock();
-        if (!pressed) return;
-        pressed->setEnabled(false);
-        const int sent = activity->actions().actionAfter(
-            "arena", Json::obj("entityId", entityId, "operation", operation), droid::Runnable(),
-            droid::Runnable([cell] {
-              if (auto again = cell->lock()) again->setEnabled(true);
-            }));
-        if (sent == 0) pressed->setEnabled(true);
-      }));
-  *cell = button;
-  button->setTag(droid::Obj("arena." + operation));
-  NpcWindow::add(activity, column.get(), NpcWindow::card(activity, caption, button), 14);
+  std::shared_ptr<droid::View> side = std::make_shared<droid::View>(activity);
+  if (!dueling) side = button(activity, interaction, registered ? "leave" : "join");
+  NpcWindow::add(activity, column.get(), NpcWindow::card(activity, caption, side), 14);
   activity->windows().show(plaintext::cut(interaction.optString("name"), plaintext::kNameUnits),
                            activity->scroll(column), "arena");
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "droid/app/dialog.h"
 #include "droid/lang/exceptions.h"
@@ -64,6 +65,16 @@ void visible(View* view, bool shown) {
 std::string digits(long long value) { return value == 0 ? std::string() : std::to_string(value); }
 
 std::string typed(const droid::EditText& field) { return field.text.toString(); }
+
+// Runs a callback after every change of a field's text.
+class Edited final : public droid::TextWatcher {
+ public:
+  explicit Edited(std::function<void()> edited) : edited_(std::move(edited)) {}
+  void afterTextChanged(droid::CharSequence&) override { edited_(); }
+
+ private:
+  std::function<void()> edited_;
+};
 
 bool openUnder(GameContext* activity, const std::string& key) {
   const WindowShell& shell = activity->windows();
@@ -418,6 +429,12 @@ void NativeTrade::Window::open(GameContext* activity, const std::string& partner
     if (focused || !w || !a) return;
     w->commitGold(a.get());
   });
+  // The partner sees the coins as they are typed, as it sees the goods.
+  gold->watchers.push_back(std::make_shared<Edited>([self, owner] {
+    const auto w = self.lock();
+    const auto a = owner.lock();
+    if (w && a) w->goldTyped(a.get());
+  }));
   labelAt(activity->t("trade.gold"), NativeTrade::style(sized("gold"), palette.label, "left"),
           NativeTrade::box(theirs, "goldLabel"));
   theirsGold = money(sized("gold"), NativeTrade::box(theirs, "gold"), "right");
@@ -687,6 +704,20 @@ void NativeTrade::Window::commitGold(GameContext* activity) {
     NativeTrade::refuse(activity, e);
   }
   if (!sent) gold->setText(digits(shown.optLong("gold", 0)));
+}
+
+void NativeTrade::Window::goldTyped(GameContext* activity) {
+  if (!gold->isFocused()) return;
+  const std::shared_ptr<Window> self = shared_from_this();
+  droid::JSONObject offer(nullptr);
+  try {
+    offer = TradeModel::gold(shown, typed(*gold), activity->state().player());
+  } catch (const droid::IllegalArgumentException&) {
+    // Not an amount the player can offer: the commit, when the field
+    // lets go, refuses it in words and puts the field back.
+    return;
+  }
+  NativeTrade::send(activity, offer);
 }
 
 void NativeTrade::Window::commitQuantity(GameContext* activity, Cell* cell) {

@@ -90,6 +90,9 @@ class NativeTrade {
     // The input handlers of the open board.
     void confirmPressed(GameContext* activity);
     void commitGold(GameContext* activity);
+    // A typed amount the player can offer goes out at once; the field keeps
+    // its text while it has the focus.
+    void goldTyped(GameContext* activity);
     void commitQuantity(GameContext* activity, Cell* cell);
     void turn(GameContext* activity, int step);
 

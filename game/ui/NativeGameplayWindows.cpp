@@ -453,9 +453,14 @@ struct Placement {
   int height = 0;
 };
 
+// How a window's size follows its content: its height and scale both (a
+// tall content shrinks the window to fit where it stays readable), its
+// height alone at one scale, or neither (the whole room at one scale).
+enum class Sizing { Content, Steady, Whole };
+
 Placement placeWindow(GameContext* activity, const std::shared_ptr<CartoonSkin>& skin, bool skills,
-                      int W, int H, int w, int c, const ContentNeeds& needs, int chrome,
-                      float widthScale, const KeptSize& previous) {
+                      Sizing sizing, int W, int H, int w, int c, const ContentNeeds& needs,
+                      int chrome, float widthScale, const KeptSize& previous) {
   // Where the window stands and how high it may be, for a window shown at
   // a scale. A plain window's top edge is the same line for every window,
   // below the map's fold toggle; the docked skills window stands at the
@@ -499,7 +504,7 @@ Placement placeWindow(GameContext* activity, const std::shared_ptr<CartoonSkin>&
   const auto scaleIn = [&] {
     kept = previous.height > 0 && previous.width == w && (skills || previous.maximum == room);
     if (kept && previous.scale > 0) return std::min(previous.scale, widest);
-    if (needs.ownScroll) return widest;
+    if (needs.ownScroll || sizing != Sizing::Content) return widest;
     // Shrinking is worth it only where it brings the whole content into
     // view with its smallest text still readable; content that would
     // scroll anyway keeps its size and scrolls.
@@ -528,7 +533,9 @@ Placement placeWindow(GameContext* activity, const std::shared_ptr<CartoonSkin>&
                    : static_cast<int>(std::ceil(static_cast<float>(previous.height) / scale));
   }
   const int windowHeight =
-      std::clamp(needs.natural + chrome, std::min(least, unscaledRoom), unscaledRoom);
+      sizing == Sizing::Whole
+          ? unscaledRoom
+          : std::clamp(needs.natural + chrome, std::min(least, unscaledRoom), unscaledRoom);
   return Placement{placedTop, room, scale, windowHeight};
 }
 
@@ -588,8 +595,15 @@ void NativeGameplayWindows::open(GameContext* activity, const std::string& title
     const float widthScale = skills ? NativeFit::ratio(activity, w, 1) : 1.0f;
 
     // Where the window stands, how high it may be and its scale.
+    // The windows whose content comes and goes with the world's news (the
+    // party's members and invitations, the letters) stand at the whole
+    // room, one size whatever they list; a conversation keeps its scale
+    // from one answer to the next. Their content scrolls.
+    const Sizing sizing = key == "team" || key == "mail" ? Sizing::Whole
+                          : key == "genesis"             ? Sizing::Steady
+                                                         : Sizing::Content;
     const Placement placed =
-        placeWindow(activity, skin, skills, W, H, w, c, needs, chrome, widthScale, kept);
+        placeWindow(activity, skin, skills, sizing, W, H, w, c, needs, chrome, widthScale, kept);
     const int placedTop = placed.top;
     const int windowHeight = placed.height;
     const int maximum = placed.room;

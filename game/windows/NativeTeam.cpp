@@ -7,6 +7,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "droid/app/dialog.h"
+#include "droid/app/window.h"
 #include "droid/view/buttons.h"
 #include "droid/view/linear_layout.h"
 #include "droid/view/scroll_view.h"
@@ -33,13 +35,105 @@ namespace {
 // The most players to invite that the window lists.
 constexpr size_t kPlayers = 20;
 
+// However many a server lists, the window stays a column of a few lines:
+// the first members (as many as the HUD's list), invitations and players.
+std::vector<droid::JSONObject> first(const droid::JSONArray& array, size_t most) {
+  std::vector<droid::JSONObject> rows = Json::list(array);
+  if (rows.size() > most) rows.resize(most);
+  return rows;
+}
+
+std::string name(const droid::JSONObject& row) {
+  return plaintext::cut(row.optString("name"), plaintext::kNameUnits);
+}
+
+// The ids of the party's members, who are offered no invitation.
+std::unordered_set<std::string> memberIds(const droid::JSONArray& party) {
+  std::unordered_set<std::string> members;
+  for (const droid::JSONObject& member : Json::list(party)) {
+    if (member.has("id")) members.insert(member.optString("id"));
+  }
+  return members;
+}
+
+// The players offered an invitation: in sight and in no party with the
+// player, the first kPlayers of them.
+std::vector<droid::JSONObject> invitable(const droid::JSONObject& snapshot,
+                                         const std::unordered_set<std::string>& members) {
+  std::vector<droid::JSONObject> players;
+  for (const droid::JSONObject& entity : Json::list(Json::array(snapshot, "entities"))) {
+    if (entity.optString("kind") != "player") continue;
+    if (members.count(entity.optString("id"))) continue;
+    if (players.size() == kPlayers) break;
+    players.push_back(entity);
+  }
+  return players;
+}
+
 }  // namespace
+
+std::string NativeTeam::shown;
+
+std::string NativeTeam::picture(CommandContext* activity) {
+  const droid::JSONObject snapshot = activity->state().snapshot;
+  const droid::JSONObject self = activity->state().player();
+  const droid::JSONArray party = Json::array(Json::object(snapshot, "party"), "members");
+  // One line per thing shown, in the window's words.
+  std::string out;
+  const auto line = [&out](const std::string& kind, const std::string& text) {
+    out += kind;
+    out += '\x1f';
+    out += text;
+    out += '\n';
+  };
+  for (const droid::JSONObject& member : first(party, NativePartyList::SHOWN)) {
+    line("member", name(member) + '\x1f' + std::to_string(health(member, "hp")) + '\x1f' +
+                       std::to_string(health(member, "maxHp")));
+  }
+  const std::vector<droid::JSONObject> invites =
+      first(Json::array(snapshot, "partyInvites"), PartyInvitations::kRead);
+  if (!invites.empty()) line("invitation", name(invites.front()));
+  line("invitations", std::to_string(invites.size()));
+  for (const droid::JSONObject& entity : invitable(snapshot, memberIds(party))) {
+    line("player", entity.optString("id") + '\x1f' + name(entity));
+  }
+  line("team", self.optString("team").empty() ? "" : "1");
+  line("pvp", self.optBoolean("pvp", false) ? "1" : "");
+  return out;
+}
+
+void NativeTeam::follow(CommandContext* activity) {
+  const WindowShell& windows = activity->windows();
+  if (windows.windowKey != "team" || !windows.openDialog || !windows.openDialog->isShowing()) {
+    return;
+  }
+  if (picture(activity) == shown) return;
+  // The new window opens scrolled where the old one was.
+  int scrolled = 0;
+  droid::View* decor = windows.openDialog->getWindow()->getDecorView();
+  auto* before = dynamic_cast<droid::ScrollView*>(
+      decor ? decor->findViewWithTag(droid::Obj(std::string(NativeGameplayWindows::SCROLLS_TAG)))
+            : nullptr);
+  if (before) scrolled = before->getScrollY();
+  team(activity);
+  if (scrolled <= 0 || !activity->windows().openDialog) return;
+  droid::View* now = activity->windows().openDialog->getWindow()->getDecorView();
+  auto* after = dynamic_cast<droid::ScrollView*>(
+      now ? now->findViewWithTag(droid::Obj(std::string(NativeGameplayWindows::SCROLLS_TAG)))
+          : nullptr);
+  if (!after) return;
+  const std::weak_ptr<droid::View> held = after->shared_from_this();
+  after->post(droid::Runnable([held, scrolled] {
+    if (const auto view = held.lock()) view->scrollTo(0, scrolled);
+  }));
+}
 
 long long NativeTeam::health(const droid::JSONObject& member, const std::string& key) {
   return saturated<long long>(member.optDouble(key, 0));
 }
 
 void NativeTeam::team(CommandContext* activity) {
+  shown = picture(activity);
   const std::shared_ptr<CartoonSkin> skin = activity->windows().cartoon();
   const droid::JSONObject snapshot = activity->state().snapshot;
   const droid::JSONObject self = activity->state().player();
@@ -59,22 +153,9 @@ void NativeTeam::team(CommandContext* activity) {
 
   add(activity->t("vip.title"), droid::Runnable([activity] { NativeVip::open(activity); }));
 
-  // However many a server lists, the window stays a column of a few lines:
-  // the first members (as many as the HUD's list), invitations and players.
-  const auto first = [](const droid::JSONArray& array, size_t most) {
-    std::vector<droid::JSONObject> rows = Json::list(array);
-    if (rows.size() > most) rows.resize(most);
-    return rows;
-  };
-  const auto name = [](const droid::JSONObject& row) {
-    return plaintext::cut(row.optString("name"), plaintext::kNameUnits);
-  };
   const droid::JSONArray party = Json::array(Json::object(snapshot, "party"), "members");
   // A player already in the party is not offered an invitation.
-  std::unordered_set<std::string> members;
-  for (const droid::JSONObject& member : Json::list(party)) {
-    if (member.has("id")) members.insert(member.optString("id"));
-  }
+  const std::unordered_set<std::string> members = memberIds(party);
   for (const droid::JSONObject& member : first(party, NativePartyList::SHOWN)) {
     column->addView(activity->words(activity->t("main.party.member", name(member),
                                                 activity->i18n->integer(health(member, "hp")),
@@ -100,12 +181,8 @@ void NativeTeam::team(CommandContext* activity) {
     }
   }
 
-  size_t invitable = 0;
-  for (const droid::JSONObject& entity : Json::list(Json::array(snapshot, "entities"))) {
-    if (entity.optString("kind") != "player") continue;
+  for (const droid::JSONObject& entity : invitable(snapshot, members)) {
     const std::string id = entity.optString("id");
-    if (members.count(id)) continue;
-    if (++invitable > kPlayers) break;
     add(activity->t("main.party.invite", name(entity)), droid::Runnable([activity, id] {
           activity->actions().action("partyInvite", Json::obj("targetId", id));
         }));

@@ -128,6 +128,9 @@ CAPTURE_RETRY = 1.0
 # How long the world is watched after its entry for a window that would open
 # by itself: the community's reply takes milliseconds on the loopback.
 SETTLE_SECONDS = 1.0
+# The screens of points.json that are no window over the world: the lobby's
+# screens, the tutorial's cards and the HUD's own parts.
+NOT_WINDOWS = ("signin", "register", "creation", "roster", "tutorial.", "chat", "target.card")
 TITLE = "Orvek Devizu"
 SANITIZER_MARKS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:",
                    "SUMMARY: AddressSanitizer", "SUMMARY: UndefinedBehaviorSanitizer",
@@ -685,18 +688,20 @@ class Run:
         self.cursor = start
         self.http("GET", "/api/game/community")
         self.cursor = max(self.cursor, viewport)
-        self.nothing_opens("the community window opened by itself at the world's entry")
+        self.nothing_opens("a window opened by itself at the world's entry")
         self.step_capture()
 
     def nothing_opens(self, what):
         """Captures for a while after the world's entry: none may show a
-        window over the world (the community's, or any centred one over a
-        tutorial card that shows)."""
+        window over the world, any of the windows whose screens points.json
+        knows (the community's, the bag, the skills book, a shop ...)."""
+        windows = [name for name in self.screens if not name.startswith(NOT_WINDOWS)]
         until = now() + SETTLE_SECONDS
         while now() < until:
             picture = read_png(self.new_capture())
-            if self.shows(picture, "community"):
-                raise StepFailed(what)
+            shown = [name for name in windows if self.shows(picture, name)]
+            if shown:
+                raise StepFailed("%s (%s)" % (what, ", ".join(shown)))
 
     def tutorial(self):
         # A new character meets the HUD tutorial's first card at entry. The
@@ -1243,9 +1248,9 @@ class Run:
         # first trade takes Bruna's three potions and 250 coins for an empty
         # offer; the second puts the backpack's potions on the table (the
         # three from her), 2 typed into their quantity and 10 into the gold
-        # input, and confirms. Bruna confirms half a second after the table
-        # last changed, and the second confirmation swaps the goods; the
-        # window closes with the trade.
+        # input, which the table shows as they are typed, and confirms. Bruna
+        # confirms half a second after the table last changed, and the second
+        # confirmation swaps the goods; the window closes with the trade.
         # From (12,10) the rat king is in sight: the card stands below its bar.
         self.select_bruna("target.card.belowBoss")
         first = self.trade_with_bruna()
@@ -1281,16 +1286,18 @@ class Run:
                     e["action"].get("items") == [{"id": potion, "quantity": 2}] and
                     e["action"].get("gold") == 0)
         time.sleep(0.3)
-        self.type("10")
-        self.step_capture()
         since = self.cursor
-        self.click("trade.confirm")
-        offer = self.logged('"tradeOffer" {"items":[{"id","quantity":2}],"gold":10}',
-                            lambda e: e.get("type") == "tradeOffer")
+        self.type("10")
+        # The coins go on the table as they are typed, before any confirm.
+        offer = self.logged('"tradeOffer" {"items":[{"id","quantity":2}],"gold":10} as typed',
+                            lambda e: e.get("type") == "tradeOffer" and
+                            e["action"].get("gold") == 10)
         if offer["result"] != "ok" or offer["action"].get("items") != \
-                [{"id": potion, "quantity": 2}] or offer["action"].get("gold") != 10:
-            raise StepFailed('confirm while typing sent "tradeOffer" %s (%s)' % (
+                [{"id": potion, "quantity": 2}]:
+            raise StepFailed('typing the coins sent "tradeOffer" %s (%s)' % (
                 json.dumps(offer["action"]), offer["result"]))
+        self.step_capture()
+        self.click("trade.confirm")
         self.logged('"tradeConfirm" after the offer',
                     lambda e: e.get("type") == "tradeConfirm" and e["result"] == "ok")
         gave = self.swapped("the second", since)
@@ -1671,7 +1678,7 @@ class Run:
         window = self.regions["genesis.window"]
         self.poll(lambda: (lambda p: p if region_changes(before, p, window)[0] > 0.3 else None)(
             read_png(self.new_capture())), "the herald's conversation never showed")
-        self.click("genesis.firstAnswer")
+        self.click("genesis.heraldFirstAnswer")
         # The world notes the war's start while it runs the answer, so before
         # the answer's own line.
         self.logged("the war's start", lambda e: e.get("event") == "gvg.start")

@@ -20,7 +20,8 @@ and both windows close. Then the target card's party button invites her:
 she is told at once, and her party window (the HUD's party button) shows the
 oldest invitation waiting, Bruna's, which a new character finds; she declines
 it, opens the window again on his and accepts it, and he is told "Vera entrou
-no grupo.". Both quit.
+no grupo.": his party window, open since he invited her, follows her joining.
+Both quit.
 
 Each step is checked in the world's log and by QA captures (F12) of the
 clients, copied to DIR/tomas and DIR/vera. The first failing step ends the
@@ -258,6 +259,14 @@ class Road:
         tomas.click("hud.target.party")
         tomas.acted("partyInvite", lambda a: a.get("targetId") == "p-" + vera.character)
         vera.notice_shows(plain, "invited")
+        # His party window stays open while she answers: it offers to invite
+        # her, and it follows her joining.
+        tomas.click("hud.shortcuts")
+        time.sleep(0.3)
+        before = e2e.read_png(tomas.new_capture())
+        tomas.click("hud.party")
+        inviting = tomas.window_opens(before, "Tomas's party window never opened")
+        tomas.keep("inviting")
         vera.click("hud.shortcuts")
         time.sleep(0.3)  # the row unfolds, as in the new player's road
         for answer, kind, event, inviter in (
@@ -274,6 +283,16 @@ class Road:
                       (inviter is None or e.get("by") == inviter))
             vera.window_closes(shown, "the party window stayed open after its answer")
         tomas.told(since, "Vera entrou no grupo.")
+        # His open window shows her a member now, and no longer offers her an
+        # invitation: its top changed, and it is still open.
+        region = tomas.regions["feature.window"]
+        joined = tomas.poll(lambda: (lambda p: p if 0.02 < e2e.region_changes(
+            inviting, p, region)[0] and e2e.region_changes(before, p, region)[0] > 0.3 else None)(
+                e2e.read_png(tomas.new_capture())),
+            "Tomas's open party window never followed Vera's joining")
+        tomas.keep("joined")
+        tomas.key("Escape")
+        tomas.window_closes(joined, "Tomas's party window stayed open after Escape")
         tomas.step_capture()
 
     def end(self):

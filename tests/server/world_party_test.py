@@ -101,6 +101,36 @@ class Party(WorldCase):
         world.do_partyInvite(c, None, {"targetId": "p-bruna"})
         self.assertEqual((c.team, world.view(c, [])["partyInvites"]), (bruna.team, []))
 
+    def test_one_in_a_party_answers_no_other_invitation(self):
+        import local_world
+
+        world = self.quiet_world()
+        c, bruna = world.characters["c1"], world.characters["bruna"]
+        ivo, lia = (world.add_character("orvek", name, "guerreiro", sex, {})
+                    for name, sex in (("Ivo", "male"), ("Lia", "female")))
+        for who in (c, ivo, lia):
+            world.online[who.id] = object()
+        said = lambda who: [world.localized(e["text"], "en") for e in who.events
+                            if e["type"] == "party"]
+        # Bruna's invitation waits for the player, Lia's for Ivo; the player
+        # invites Ivo, who accepts: both are in a party now, and what waited
+        # for them goes back, each sender told.
+        ivo.invites[:] = []
+        world.do_partyInvite(c, None, {"targetId": "p-" + ivo.id})
+        world.invite(lia, ivo)
+        world.do_partyAccept(ivo, None, {})
+        self.assertTrue(c.team)
+        self.assertEqual(ivo.team, c.team)
+        self.assertEqual((c.invites, ivo.invites), ([], []))
+        self.assertEqual(said(bruna), ["Aventureiro joined another party."])
+        self.assertEqual(said(lia), ["Ivo joined another party."])
+        self.assertEqual(said(c), ["Ivo joined the party."])
+        # No one already in a party is invited.
+        for by, to, refusal in ((lia, c, "party_other"), (c, ivo, "party_member")):
+            self.refused(local_world, refusal, lambda: world.do_partyInvite(
+                by, None, {"targetId": "p-" + to.id}))
+        self.assertEqual(c.invites, [])
+
     def test_the_party_option_starts_the_player_in_a_party(self):
         with World("--party") as w:
             sock, reader = w.game(w.ticket())

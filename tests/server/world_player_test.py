@@ -664,14 +664,15 @@ class Party(unittest.TestCase):
         w.tick()
         self.assertEqual((bruna.team, [m["name"] for m in w.party_status(ana)["members"]]),
                          (ana.team, ["Ana", "Bruna"]))
-        # In a party already, she declines another's invitation.
+        # In a party already, she is invited by no one else.
         caio = self.caio
         caio.floor, caio.x, caio.y = bruna.floor, bruna.x - 1, bruna.y
-        w.do_partyInvite(caio, None, {"targetId": "p-bruna"})
+        with self.assertRaises(local_world.Failure) as refused:
+            w.do_partyInvite(caio, None, {"targetId": "p-bruna"})
+        self.assertEqual(refused.exception.name, "party_other")
         self.clock.advance(local_world.PARTY_ANSWER_MS)
         w.tick()
-        self.assertEqual((bruna.team, caio.team), (ana.team, ""))
-        self.assertEqual(self.texts(caio)[-1], "Bruna recusou o convite de grupo.")
+        self.assertEqual((bruna.team, caio.team, bruna.invites), (ana.team, "", []))
 
     def test_members_are_told_who_joins_and_who_leaves(self):
         w, ana, caio = self.world, self.ana, self.caio

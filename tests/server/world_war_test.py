@@ -249,6 +249,24 @@ class Arena(WorldCase):
         world.do_arena(c, conn, {"entityId": "npc-arena", "operation": "leave"})
         self.assertNotIn("duel", conn.arena_view["arena"])
 
+    def test_the_rival_comes_in_where_no_service_character_hides_it(self):
+        # Wherever the player stands by the arena master, the rival's cell
+        # and the cells around it hold no service character.
+        for stand in ((13, 11), (14, 13), (13, 12), (15, 11)):
+            lw, world, c, conn = self.near("npc-arena")
+            world.cells = {(c.floor, x, y): (True, False, False, False)
+                           for x in range(6, 22) for y in range(4, 20)}
+            c.x, c.y = stand
+            self.assertTrue(world.walkable(c.floor, c.x, c.y), stand)
+            world.do_arena(c, conn, {"entityId": "npc-arena", "operation": "join"})
+            conn.duel["starts"] = 0
+            world.arena_clock(c, conn)
+            rival = world.characters[conn.duel["rival"]]
+            self.assertLessEqual(max(abs(rival.x - c.x), abs(rival.y - c.y)), 2, stand)
+            self.assertEqual([n["id"] for n in world.npcs.values() if n["floor"] == c.floor and
+                              max(abs(n["x"] - rival.x), abs(n["y"] - rival.y)) <= 1], [],
+                             (stand, rival.x, rival.y))
+
 
 if __name__ == "__main__":
     world_kit.main()

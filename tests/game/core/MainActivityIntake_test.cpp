@@ -61,7 +61,7 @@ TEST(IntakeOrder, TheTargetIsCheckedAgainstTheStoredStateBeforeAnyReceiverTakesI
   // clang-format off
   const std::vector<std::string> order = {
       "movement release",  "origin title",    "guild war",   "store",
-      "hunts",             "off-screen target", "receipt time", "sound cues",
+      "hunts",             "party window",    "off-screen target", "receipt time", "sound cues",
       "events",            "unread reset",    "unread chat", "party invitations",
       "trade",             "vip",             "world",       "welcome",
       "action error",      "interaction",     "genesis",     "feature",

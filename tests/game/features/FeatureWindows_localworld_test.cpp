@@ -362,9 +362,13 @@ TEST_F(FeatureLocalWorld, TheArenaWindowFollowsTheDuelOutOfTheQueue) {
     return arena.has("duel") && !arena.optBoolean("registered", true);
   });
   ASSERT_EQ(activity->windowKey, "arena");
-  ASSERT_TRUE(status());
-  EXPECT_EQ(status()->text.toString(), activity->t("main.arena.unregistered", "0"));
+  // The card says the duel and offers nothing the world refuses now.
+  EXPECT_FALSE(status());
   EXPECT_FALSE(view("arena.leave"));
+  EXPECT_FALSE(view("arena.join"));
+  ASSERT_TRUE(dynamic_cast<droid::TextView*>(view("arena.duel")));
+  EXPECT_NE(dynamic_cast<droid::TextView*>(view("arena.duel"))->text.toString().find(":"),
+            std::string::npos);
   EXPECT_TRUE(Json::find(Json::array(running, "entities"), "p-rival-c1"));
 }
 

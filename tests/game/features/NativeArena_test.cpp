@@ -190,7 +190,7 @@ TEST_F(ArenaTest, HostileNumbersHoldAtTheEndsOfTheirRange) {
 TEST_F(ArenaTest, WronglyTypedMembersOpenTheWindowAtTheirDefaults) {
   struct Case {
     const char* arena;
-    const char* status;  // "registered" or "unregistered", with the queue shown
+    const char* status;  // "registered", "unregistered" with the queue shown, or "dueling"
     const char* duel;    // the duel line, or "none"
   } cases[] = {
       {R"({"registered": "sim", "queue": {}, "countdownSeconds": [], "limitSeconds": "x"})",
@@ -198,7 +198,7 @@ TEST_F(ArenaTest, WronglyTypedMembersOpenTheWindowAtTheirDefaults) {
       {R"({"registered": true, "position": "primeiro", "queue": 4, "duel": 5})", "registered",
        "none"},
       {R"({"queue": 4, "duel": {"a": "Ana", "b": "Bia", "startsInMs": "logo", "endsInMs": [1]}})",
-       "unregistered", "0:00"},
+       "dueling", "0:00"},
       // An arena state that is no object is an empty one; a registration
       // without its place takes the place's default.
       {R"("texto")", "unregistered", "none"},
@@ -215,10 +215,14 @@ TEST_F(ArenaTest, WronglyTypedMembersOpenTheWindowAtTheirDefaults) {
     ASSERT_EQ(activity->windowKey, "arena");
     const std::string queue =
         std::string(c.arena).find("\"queue\": 4") != std::string::npos ? "4" : "0";
-    EXPECT_EQ(dynamic_cast<droid::TextView*>(view("arena.status"))->text.toString(),
-              std::string(c.status) == "registered"
-                  ? activity->t("main.arena.registered", "0", queue)
-                  : activity->t("main.arena.unregistered", queue));
+    if (std::string(c.status) == "dueling") {
+      EXPECT_FALSE(view("arena.status"));
+    } else {
+      EXPECT_EQ(dynamic_cast<droid::TextView*>(view("arena.status"))->text.toString(),
+                std::string(c.status) == "registered"
+                    ? activity->t("main.arena.registered", "0", queue)
+                    : activity->t("main.arena.unregistered", queue));
+    }
     EXPECT_EQ(line(), std::string(c.duel) == "none" ? activity->t("main.arena.duel_none")
                                                     : running(c.duel));
   }
@@ -306,17 +310,17 @@ TEST_F(ArenaTest, TheWindowFollowsTheStateThroughReplacedFrames) {
     activity->message(Json::obj("player", Json::obj("x", i), "interaction", started),
                       Json::obj("state", Json::obj("player", Json::obj("x", i))));
   settle();
-  EXPECT_TRUE(view("arena.join")) << "still queued";
-  auto* status = dynamic_cast<droid::TextView*>(view("arena.status"));
-  ASSERT_TRUE(status);
-  EXPECT_EQ(status->text.toString(), activity->t("main.arena.unregistered", "0"));
+  // In the duel: the card says it and offers no queue.
+  for (const char* tag : {"arena.join", "arena.leave", "arena.status"}) {
+    EXPECT_FALSE(view(tag)) << tag;
+  }
   EXPECT_EQ(line(), running("2:00"));
   // Later states that say nothing new of it leave it as it is.
-  droid::View* built = view("arena.status");
+  droid::View* built = view("arena.duel");
   activity->message(Json::obj("player", Json::obj("x", 9), "interaction", started),
                     Json::obj("state", Json::obj("player", Json::obj("x", 9))));
   settle();
-  EXPECT_EQ(view("arena.status"), built);
+  EXPECT_EQ(view("arena.duel"), built);
 }
 
 TEST_F(ArenaTest, JoiningOfflineLeavesTheButtonEnabled) {

@@ -3,7 +3,9 @@
 // characters and signs, and the window's title.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "droid/lang/casemap.h"
@@ -15,6 +17,7 @@
 #include "game/common/Json.h"
 #include "game/features/NativeGenesis.h"
 #include "game/features/genesis_fixture.h"
+#include "game/ui/NativeGameplayWindows.h"
 
 namespace orvek {
 namespace {
@@ -56,6 +59,38 @@ TEST_F(GenesisWindow, AHugeOptionListOffersItsFirstTwelveAnswers) {
   EXPECT_EQ(shown.front(), "T0");
   EXPECT_EQ(shown.back(), "T11");
   EXPECT_NE(keywordField(), nullptr);
+}
+
+// Speeches of every length and a short menu of one speaker show at one
+// width: a long one scrolls rather than shrink the window.
+TEST_F(GenesisWindow, EveryStepOfAConversationShowsAtOneWidth) {
+  std::vector<std::string> bodies{"Stay, or leave the war?"};
+  for (int lines = 4; lines <= 24; lines += 2) {
+    std::string speech;
+    for (int i = 0; i < lines; ++i) speech += "The towers fall at dawn and the ravens rise.\n";
+    bodies.push_back(speech);
+  }
+  for (const auto& [width, height] : std::vector<std::pair<int, int>>{{800, 600}, {1280, 720}}) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    screen(width, height);
+    std::vector<std::pair<int, int>> sides;
+    for (const std::string& body : bodies) {
+      activity->closeDialog();
+      settle();
+      show(Json::obj("source", "npc-guerra", "title", "Herald", "body", body, "options",
+                     droid::Obj(droid::JSONArray().put(Json::obj("id", "stay", "title", "Stay"))))
+               .toString());
+      ASSERT_TRUE(activity->openDialog);
+      // The width the player sees: the window's at the scale it is drawn.
+      const droid::Rect frame = activity->openDialog->getWindow()->hostWindow->frame;
+      const auto* fit = dynamic_cast<NativeGameplayWindows::WindowFit*>(
+          NativeGameplayWindows::shellOf(activity->openDialog.get()));
+      ASSERT_TRUE(fit);
+      sides.emplace_back(frame.left,
+                         static_cast<int>(std::lround((frame.right - frame.left) * fit->scale)));
+    }
+    for (size_t i = 1; i < sides.size(); ++i) EXPECT_EQ(sides[i], sides[0]) << i;
+  }
 }
 
 TEST_F(GenesisWindow, ASectionWithEntriesOpensTheJournalAlone) {

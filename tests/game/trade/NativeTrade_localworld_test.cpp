@@ -214,7 +214,14 @@ TEST_F(TradeLocalWorld, AnotherPlayersRequestIsAnsweredOnTheBoardAndEndsWithThei
   EXPECT_TRUE(NativeTrade::window->theirsCells[0]->item);
   const auto gold = NativeTrade::window->gold;
   gold->requestFocus();
-  gold->setText("10");
+  // She sees the coins as they are typed, the field still in hand.
+  for (const char32_t key : {U'1', U'0'}) gold->onCharTyped(key);
+  settle();
+  ASSERT_TRUE(gold->isFocused());
+  const JSONObject typed = divina.until([](const JSONObject& s) {
+    return Json::object(Json::object(s, "trade"), "theirs").optLong("gold", 0) == 10;
+  });
+  EXPECT_FALSE(Json::object(Json::object(typed, "trade"), "theirs").optBoolean("confirmed", true));
   named(activity->t("trade.confirm"))->performClick();
   settle();
   divina.until([](const JSONObject& s) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -106,6 +107,37 @@ TEST_F(Mail, TheListPagesByOrientation) {
   receive(message("[]"));
   EXPECT_EQ(tabRows(),
             (std::vector<std::vector<std::string>>{{"inbox", "sent"}, {"compose", "refresh"}}));
+}
+
+// Whatever it shows, opened afresh or turned to another view, the window
+// keeps one frame.
+TEST_F(Mail, TheWindowKeepsOneSizeWhateverItShows) {
+  for (const auto& [width, height] : std::vector<std::pair<int, int>>{{1280, 720}, {800, 600}}) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    screen(width, height);
+    std::optional<droid::Rect> first;
+    const auto same = [&](const std::string& what) {
+      ASSERT_TRUE(activity->openDialog) << what;
+      const droid::Rect now = activity->openDialog->getWindow()->hostWindow->frame;
+      if (!first) first = now;
+      EXPECT_EQ((std::vector<int>{now.left, now.top, now.right, now.bottom}),
+                (std::vector<int>{first->left, first->top, first->right, first->bottom}))
+          << what;
+    };
+    for (const int count : {0, 1, 3}) {
+      activity->closeDialog();
+      settle();
+      receive(message(letters(count)));
+      same(std::to_string(count) + " letters");
+    }
+    click("mail.letter.l0");
+    same("a letter");
+    activity->closeDialog();
+    settle();
+    receive(message("[]"));
+    click("mail.tab.compose");
+    same("the composer");
+  }
 }
 
 TEST_F(Mail, AStoredPageOutsideTheFolderShowsItsNearestEnd) {

@@ -165,12 +165,52 @@ TEST_F(TeamTest, TheWindowHoldsItsSizeAndItsFriendsButtonItsPlace) {
       }
       EXPECT_EQ((std::pair<int, int>{now.left, now.right}),
                 (std::pair<int, int>{frame->left, frame->right}));
-      EXPECT_EQ(now.top, frame->top);
+      EXPECT_EQ((std::pair<int, int>{now.top, now.bottom}),
+                (std::pair<int, int>{frame->top, frame->bottom}));
       EXPECT_EQ((std::pair<int, int>{at[0], at[1]}), *friends);
       activity->closeDialog();
       settle();
     }
   }
+}
+
+// The open window follows what it shows: a player who joined is a member
+// and no longer offered an invitation, an invitation that went takes its
+// buttons along; a state that changes nothing it shows leaves it alone.
+TEST_F(TeamTest, TheOpenWindowFollowsThePartyItShows) {
+  enterWorld();
+  const std::string inSight = R"("entities": [{"kind": "player", "id": "p-bruna", "name": "Bruna",
+                                               "x": 1}])";
+  open(R"({"player": {"team": ""}, "partyInvites": [{"id": "p-ivo", "name": "Ivo"}], )" + inSight +
+       "}");
+  ASSERT_TRUE(captioned(activity->t("main.party.invite", "Bruna")));
+  ASSERT_TRUE(captioned(activity->t("main.party.accept")));
+  const auto handOut = [&](const std::string& state) {
+    const JSONObject next(state);
+    MainActivityProbe::handOut(*activity, next, Json::obj("state", next), 0, 0);
+    settle();
+  };
+  handOut(R"({"player": {"team": "t1"},
+              "party": {"members": [{"id": "c1", "name": "Ana", "hp": 5, "maxHp": 9},
+                                    {"id": "p-bruna", "name": "Bruna", "hp": 7, "maxHp": 9}]},
+              "entities": [{"kind": "player", "id": "p-bruna", "name": "Bruna", "x": 1}]})");
+  ASSERT_EQ(activity->windowKey, "team");
+  EXPECT_TRUE(hasText(root(), activity->t("main.party.member", "Bruna", "7", "9")));
+  EXPECT_EQ(captions(),
+            (std::vector<std::string>{activity->t("vip.title"), activity->t("main.party.leave"),
+                                      activity->t("main.party.pvp_on")}));
+  // Bruna steps aside: nothing the window shows has changed.
+  const droid::Dialog* built = activity->openDialog.get();
+  handOut(R"({"player": {"team": "t1"},
+              "party": {"members": [{"id": "c1", "name": "Ana", "hp": 5, "maxHp": 9},
+                                    {"id": "p-bruna", "name": "Bruna", "hp": 7, "maxHp": 9}]},
+              "entities": [{"kind": "player", "id": "p-bruna", "name": "Bruna", "x": 2}]})");
+  EXPECT_EQ(activity->openDialog.get(), built);
+  // Closed, it stays closed.
+  activity->closeDialog();
+  settle();
+  handOut(R"({"player": {"team": ""}})");
+  EXPECT_FALSE(activity->openDialog);
 }
 
 // The mark of the invitations that wait: on the party button, or on the

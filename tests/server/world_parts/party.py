@@ -23,6 +23,22 @@ class PartyPart:
         for cid in members:
             held = self.characters[cid].invites
             held[:] = [i for i in held if i not in members]
+        # One in a party answers no other: the invitations still waiting for
+        # the two go back to their senders, each told.
+        for c in (leader, other):
+            self.withdraw_invites(c)
+
+    def withdraw_invites(self, c):
+        """Drops every invitation waiting for `c`, telling each sender that
+        `c` went into another party."""
+        for cid in list(c.invites):
+            self.drop_invite(c, cid)
+            inviter = self.characters.get(cid)
+            if inviter is None:
+                continue
+            self.event(inviter, type="party", text=Said("party_elsewhere", c.name),
+                       feedback={"error": False})
+            self.log.write("event", event="party.withdrawn", character=c.id, by=cid)
 
     def party_status(self, c):
         ids = self.parties[c.team]
@@ -44,6 +60,8 @@ class PartyPart:
         other = self.player_target(c, a.get("targetId"))
         if c.team and other.team == c.team:
             raise Failure("party_member")  # already one party
+        if other.team in self.parties:
+            raise Failure("party_other")  # answers no invitation while in one
         self.log.write("event", event="party.invite", by=c.id, to=other.id)
         self.prune_invites(c)
         if other.id in c.invites:
@@ -82,13 +100,13 @@ class PartyPart:
 
     def do_partyAccept(self, c, conn, a):
         """Joins the party of the oldest invitation (the body names none),
-        leaving the party the character was in."""
+        leaving the party the character was in; the other invitations go
+        back to their senders."""
         self.prune_invites(c)
         if not c.invites:
             raise Failure("bad_request")
         inviter = self.characters[c.invites[0]]
-        for cid in list(c.invites):
-            self.drop_invite(c, cid)
+        self.drop_invite(c, inviter.id)
         self.leave_party(c)
         self.join_party(inviter, c)
         leader = self.characters[self.parties[c.team][0]]

@@ -298,8 +298,7 @@ class WarPart:
         """The duel's rival, a scripted player of the character's class and
         level, with that class's look, on a free cell beside it."""
         rid = "rival-" + c.id
-        cell = next(((c.x + dx, c.y + dy) for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))
-                     if self.walkable(c.floor, c.x + dx, c.y + dy)), (c.x, c.y))
+        cell = self.rival_cell(c)
         rival = Character(rid, "", ARENA_RIVAL, c.class_id, "male", self.class_look(c.class_id),
                           {"x": cell[0], "y": cell[1], "floor": c.floor})
         rival.level = c.level
@@ -311,6 +310,21 @@ class WarPart:
         self.characters[rid] = rival
         self.scripted.add(rid)
         return rid
+
+    def rival_cell(self, c):
+        """Where the rival comes in: a free cell beside the character, the
+        nearest first, away from the service characters (one beside it would
+        stand under the rival's figure and take the clicks meant for it);
+        the nearest free cell when every one is beside them, the character's
+        own when none is free."""
+        ring = sorted(((max(abs(dx), abs(dy)), abs(dx) + abs(dy), dy, dx)
+                       for dx in range(-2, 3) for dy in range(-2, 3) if dx or dy))
+        cells = [(c.x + dx, c.y + dy) for _, _, dy, dx in ring
+                 if self.walkable(c.floor, c.x + dx, c.y + dy)]
+        clear = [(x, y) for x, y in cells
+                 if not any(n["floor"] == c.floor and max(abs(n["x"] - x), abs(n["y"] - y)) <= 1
+                            for n in self.npcs.values())]
+        return (clear or cells or [(c.x, c.y)])[0]
 
     def remove_rival(self, rid):
         if rid is None:
