@@ -166,6 +166,11 @@ std::string formatted(const std::string& key, const droid::JSONArray& args,
       values.emplace_back(raw ? text : I18nCatalog::text(text, i18n));
     }
   }
+  // A text that counts what its first number says takes that count's
+  // grammatical number.
+  if (args.length() > 0 && isNumber(args.opt(0)) && i18n->has(key + ".one")) {
+    return i18n->tpv(key, static_cast<double>(whole(args.opt(0))), values);
+  }
   return i18n->tgv(key, sex, values);
 }
 

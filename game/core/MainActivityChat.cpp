@@ -36,8 +36,10 @@ void MainActivity::chatFromKeyboard() {
   NativeChatPopover::focusFromKeyboard(this, opening);
 }
 
+// Escape and Back cancel the line being typed, as they close the chat.
 bool MainActivity::dismissChat() {
   if (!NativeChatPopover::isOpen(this)) return false;
+  chatDraftText().clear();
   NativeChatPopover::dismiss(this);
   return true;
 }

@@ -29,6 +29,7 @@
 #include "game/i18n/I18nCatalog.h"
 #include "game/input/CommandContext.h"
 #include "game/session/ActionSender.h"
+#include "game/session/Notices.h"
 #include "game/session/WindowShell.h"
 #include "game/ui/CartoonSkin.h"
 #include "game/ui/Immersive.h"
@@ -68,9 +69,15 @@ struct Purchase {
   std::string shop;
   int offer = 0;
   std::string ticket;
+  // What the player holds falls short of the price, as the window knew it.
+  std::string shortOf;
 };
 
 void confirm(CommandContext* activity, const Purchase& purchase) {
+  if (!purchase.shortOf.empty()) {
+    activity->notices().toast(purchase.shortOf, true);
+    return;
+  }
   droid::AlertDialog::Builder builder(activity);
   builder.setMessage(activity->t("plunder.box_confirm", purchase.name, purchase.price));
   builder.setNegativeButton(activity->t("item.collection.back"), nullptr);
@@ -137,6 +144,12 @@ void FeatureWindows::survivalFeature(CommandContext* activity, const std::string
                     " OD");
   NpcWindow::add(activity, column.get(), skin->strip(header), 0);
 
+  // Held in the price's own unit (whole diamonds, millionths of a coin);
+  // unknown when the server does not tell it.
+  const char* heldKey = diamonds ? "diamonds" : "balance";
+  const bool heldKnown = data.has(heldKey);
+  const long long held = std::max(0LL, data.optLong(heldKey, 0));
+
   auto row = activity->row();
   NpcWindow::add(activity, column.get(), row, 12);
   const std::string shop = data.optString("shop");
@@ -152,7 +165,11 @@ void FeatureWindows::survivalFeature(CommandContext* activity, const std::string
     purchase.offer = intOf(offer, "id", 0);
     purchase.name = plaintext::cut(I18nCatalog::text(offer.optString("name"), activity->i18n),
                                    plaintext::kNameUnits);
-    purchase.price = price(activity, view, sane::count(offer.optLong("cost", 0)));
+    const long long cost = sane::count(offer.optLong("cost", 0));
+    purchase.price = price(activity, view, cost);
+    if (heldKnown && static_cast<double>(held) < static_cast<double>(cost) * (diamonds ? 1 : 1e6)) {
+      purchase.shortOf = activity->t(diamonds ? "plunder.box_short_diamonds" : "plunder.box_short");
+    }
     purchase.shop = shop;
     purchase.ticket = ticket;
 

@@ -42,8 +42,6 @@ constexpr int kCaptionLimit = plaintext::kLineUnits;
 // The most answers a conversation offers at once.
 constexpr int kOptionsShown = 12;
 constexpr int kBodyLimit = plaintext::kTextUnits;
-// The most UTF-16 units of last words that the notice shows whole.
-constexpr int kFarewellUnits = 48;
 
 // A server text cut to `limit` UTF-16 units before it is shaped, never inside
 // a surrogate pair, its line breaks kept.
@@ -64,8 +62,8 @@ NativeGenesis::NativeGenesis(CommandContext* activity) : activity(activity) {}
 
 bool NativeGenesis::sign(const std::string& source) { return source.rfind("sign/", 0) == 0; }
 
-bool NativeGenesis::farewell(const std::string& said) {
-  return said.find('\n') == std::string::npos && droid::jstr::length(said) <= kFarewellUnits;
+bool NativeGenesis::farewell(const std::string& choice) {
+  return choice == "bye" || choice == "leave";
 }
 
 void NativeGenesis::genesisWindow(const droid::JSONObject& section) {
@@ -76,13 +74,11 @@ void NativeGenesis::genesisWindow(const droid::JSONObject& section) {
   }
   CommandContext* a = activity;
   const std::string source = genesis.optString("source");
-  // A farewell ends the conversation: the speaker's last words after an
-  // answer, with nothing more to answer, short enough to be read whole in
-  // the notice ("Good hunting!" after "Goodbye."). The window closes and the
-  // words stay a moment in the notice. Anything longer, or on several
-  // lines, stays in the window to be read until the player closes it.
-  const bool ending = !answered_.empty() && answered_ == source && !genesis.has("options") &&
-                      farewell(genesis.optString("body"));
+  // A farewell ends the conversation: the speaker's last words after the
+  // player took leave ("Good hunting!" after "Goodbye."), with nothing more
+  // to answer. The window closes and the words stay a moment in the notice.
+  // Every other step stays in the window until the player closes it.
+  const bool ending = !answered_.empty() && answered_ == source && !genesis.has("options");
   answered_.clear();
   if (ending) {
     if (a->windows().windowKey == "genesis") a->windows().closeDialog();
@@ -113,7 +109,7 @@ void NativeGenesis::genesisWindow(const droid::JSONObject& section) {
     const std::string id = option.optString("id");
     auto answer = skin->button(cut(option.optString("title"), kCaptionLimit),
                                CartoonSkin::Kind::Base, droid::Runnable([this, source, option] {
-                                 answered_ = source;
+                                 answered_ = farewell(option.optString("id")) ? source : "";
                                  activity->commands().genesisRequest("genesisChoose", source,
                                                                      option.optString("id"), "");
                                }));
@@ -132,7 +128,7 @@ void NativeGenesis::genesisWindow(const droid::JSONObject& section) {
     auto ask = skin->button(
         a->t("genesis.ask"), CartoonSkin::Kind::Gold, droid::Runnable([this, source, typed] {
           const std::shared_ptr<droid::EditText> keyword = typed.lock();
-          answered_ = source;
+          answered_.clear();
           activity->commands().genesisRequest("genesisChoose", source, "",
                                               keyword ? keyword->text.toString() : std::string());
         }));

@@ -53,9 +53,8 @@ class NativeGenesis {
 
   // A source that names a sign: it begins with "sign/".
   static bool sign(const std::string& source);
-  // Last words that the notice shows whole: one line, short. Empty words
-  // are one too.
-  static bool farewell(const std::string& said);
+  // An answer that takes leave of the speaker ("bye", a sign's "leave").
+  static bool farewell(const std::string& choice);
 
   CommandContext* activity;
 
@@ -77,7 +76,7 @@ class NativeGenesis {
   // Logs a text once per activity (a bounded set).
   void noteOnce(const std::string& text);
 
-  // The source of the conversation whose answer was sent last, until the
+  // The source of the conversation whose farewell was sent last, until the
   // next section comes; empty when none waits.
   std::string answered_;
   std::unordered_set<std::string> noted_;

@@ -97,8 +97,7 @@ void NativeRankingBoard::page(CommandContext* activity, int32_t& section, const 
 void NativeRankingBoard::line(CartoonBoard& board, const std::string& rank, const std::string& name,
                               const std::string& third, const std::string& score, int x, int y,
                               int w, int h, int colour) {
-  // Half the row: the row's plate is inset from its cell.
-  const float t = static_cast<float>(std::min(h / 2, 28));
+  const float t = static_cast<float>(std::min(h - 6, 28));
   board.label(rank, t, colour, Gravity::CENTER, true, 1, x, y, w / 9, h);
   board.label(name, t, colour, (Gravity::START | Gravity::CENTER_VERTICAL), true, 1, x + w / 5, y,
               3 * w / 8, h);
@@ -243,10 +242,13 @@ void NativeRankingBoard::show(CommandContext* activity, int32_t& section,
   const long long last = screens - 1;
   section =
       static_cast<int32_t>(std::clamp<long long>(section, 0, std::min<long long>(last, INT32_MAX)));
-  // A later screen has no podium: its table starts where the podium
-  // stands on the first and holds more rows.
-  const bool tall = gathered.tableRows(section) > RankingScreens::kTable;
-  if (section == 0) drawPodium(b, activity, mode);
+  // A later screen, or a ranking with no rows, has a pale panel where the
+  // podium stands on the first.
+  if (section == 0 && gathered.podium() > 0) {
+    drawPodium(b, activity, mode);
+  } else {
+    b.group(contentX, pick(b, 250, 138), contentW, pick(b, 376, 253));
+  }
   if (gathered.total() == 0) {
     b.centered(activity->t("royal.ranking.empty"), 30, b.palette.help, true, contentX,
                pick(b, 736, 487), contentW, 65);
@@ -255,12 +257,12 @@ void NativeRankingBoard::show(CommandContext* activity, int32_t& section,
        activity->t(guild ? "royal.ranking.members" : "royal.ranking.class"),
        activity->t(mode == "hunters" ? std::string("hunt.points")
                                      : "royal.ranking." + scoreKey(mode)),
-       contentX, tall ? pick(b, 250, 120) : pick(b, 654, 405), contentW, 49, b.palette.label);
+       contentX, pick(b, 654, 405), contentW, 49, b.palette.label);
 
   // The table's rows that have come, each in its line; the first and last
   // shown name the label's range.
   const int rowH = pick(b, 64, 46);
-  const int tableTop = tall ? pick(b, 304, 174) : pick(b, 708, 459);
+  const int tableTop = pick(b, 708, 459);
   droid::JSONObject firstShown(nullptr);
   droid::JSONObject lastShown(nullptr);
   const long long start = gathered.tableStart(section);

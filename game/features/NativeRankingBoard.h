@@ -1,8 +1,8 @@
 #pragma once
 // The ranking board (window key "ranking"): a server ranking on a
 // fixed-design board, with the category tabs, the podium of the three best
-// over the next seven, the following entries in screens of thirteen (a
-// later screen's table runs up where the podium stood), the player's own
+// over the next seven, the following entries in screens of seven (a later
+// screen has a pale panel where the podium stands), the player's own
 // line with a jump to its place, and the arrows. The screen shown is the
 // activity's ranking section, counted over the whole ranking: the rows of
 // the server's pages are gathered as they come, so that a screen may hold

@@ -60,26 +60,20 @@ long long RankingScreens::total() const {
 
 long long RankingScreens::podium() const { return std::min(podium_, total()); }
 
-long long RankingScreens::tableRows(long long screen) const {
-  return screen == 0 && podium_ > 0 ? kTable : kTall;
-}
-
 long long RankingScreens::screens() const {
-  const long long table = total() - podium() - tableRows(0);
-  return table <= 0 ? 1 : 1 + (table + kTall - 1) / kTall;
+  const long long table = total() - podium() - kTable;
+  return table <= 0 ? 1 : 1 + (table + kTable - 1) / kTable;
 }
 
 long long RankingScreens::screenOf(long long place) const {
-  const long long later = place - podium() - tableRows(0);
-  return later < 0 ? 0 : 1 + later / kTall;
+  const long long later = place - podium() - kTable;
+  return later < 0 ? 0 : 1 + later / kTable;
 }
 
-long long RankingScreens::tableStart(long long screen) const {
-  return screen == 0 ? podium() : podium() + tableRows(0) + kTall * (screen - 1);
-}
+long long RankingScreens::tableStart(long long screen) const { return podium() + kTable * screen; }
 
 long long RankingScreens::tableEnd(long long screen) const {
-  return std::min(total(), tableStart(screen) + tableRows(screen));
+  return std::min(total(), tableStart(screen) + kTable);
 }
 
 droid::JSONObject RankingScreens::row(long long place) const {

@@ -1,9 +1,8 @@
 #pragma once
 // The rows of one ranking gathered across the server's pages, and the
 // screens the ranking board turns over them: the first holds the podium's
-// three and seven table rows, every later one thirteen (its table runs up
-// where the podium stood), so that every screen but the last is full
-// wherever the server's pages end. The total comes
+// three and seven table rows, every later one seven more, so that every
+// screen but the last is full wherever the server's pages end. The total comes
 // from the page count and the last page's rows once that page has come; it
 // is asked for as soon as the ranking opens, and until it comes every page
 // counts full. UI thread only.
@@ -19,9 +18,8 @@ namespace orvek {
 
 class RankingScreens {
  public:
-  // The table's rows under the podium, and on a screen with no podium.
+  // The table's rows of a screen.
   static constexpr long long kTable = 7;
-  static constexpr long long kTall = 13;
   static constexpr long long kPodium = 3;
   // The most rows a page is read with, and the most kept in all.
   static constexpr long long kMostPerPage = 10000;
@@ -46,8 +44,6 @@ class RankingScreens {
   long long podium() const;
   // The screen that shows a place (from 0).
   long long screenOf(long long place) const;
-  // The table's rows on a full screen: kTall where it has no podium.
-  long long tableRows(long long screen) const;
   // The table's places on a screen, [start, end).
   long long tableStart(long long screen) const;
   long long tableEnd(long long screen) const;

@@ -433,8 +433,15 @@ void LoginUI::entryReply(droid::JSONObject reply, std::exception_ptr failure, bo
   }
   try {
     const droid::JSONObject first = Protocol2::received(reply);
-    if (created)
-      activity->state().characterId = Json::text(Json::object(first, "player"), "characterId");
+    if (created) {
+      // The new character is the one played last, as one entered from the roster.
+      const std::string id = Json::text(Json::object(first, "player"), "characterId");
+      activity->state().characterId = id;
+      if (!id.empty()) {
+        selectedCharacter = id;
+        activity->preferences->edit().putString(lastPlayedKey(), id).apply();
+      }
+    }
     host->begin(first);
   } catch (const std::exception&) {
     // Whatever the reply or the entry throws stays a failure of this start:

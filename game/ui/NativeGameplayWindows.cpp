@@ -323,23 +323,17 @@ void NativeGameplayWindows::frameContent(GameContext* activity,
                 frameParams(ribbonWidth, skin->u(52), Gravity::TOP | Gravity::CENTER_HORIZONTAL));
 }
 
-// The close button, or a window that cannot be cancelled.
+// The close button.
 void NativeGameplayWindows::closeButton(const std::shared_ptr<CartoonSkin>& skin,
                                         const std::shared_ptr<droid::FrameLayout>& root,
-                                        const std::shared_ptr<droid::Dialog>& dialog,
-                                        const std::weak_ptr<GameContext>& owner, bool closable,
-                                        int c) {
-  if (closable) {
-    auto close = skin->close(droid::Runnable([owner] {
-      if (auto self = owner.lock()) self->windows().closeDialog();
-    }));
-    auto closeParams = frameParams(skin->u(44), skin->u(44), Gravity::TOP | Gravity::RIGHT);
-    closeParams->topMargin = c;
-    closeParams->rightMargin = skin->u(4);
-    root->addView(close, closeParams);
-  } else {
-    dialog->setCancelable(false);
-  }
+                                        const std::weak_ptr<GameContext>& owner, int c) {
+  auto close = skin->close(droid::Runnable([owner] {
+    if (auto self = owner.lock()) self->windows().closeDialog();
+  }));
+  auto closeParams = frameParams(skin->u(44), skin->u(44), Gravity::TOP | Gravity::RIGHT);
+  closeParams->topMargin = c;
+  closeParams->rightMargin = skin->u(4);
+  root->addView(close, closeParams);
 }
 
 // Shows the dialog: its fit, its dismissal, its size and where it stands.
@@ -562,9 +556,6 @@ void NativeGameplayWindows::open(GameContext* activity, const std::string& title
   const auto opened = std::make_shared<bool>(false);
   try {
     const bool skills = key == "skills";
-    // The death window is closed by coming back to life alone: it offers no
-    // close button, and neither Back nor a touch around it closes it.
-    const bool closable = key != "death";
     const std::pair<int, int> screen = activity->contentSize();
     const int W = screen.first;
     const int H = screen.second;
@@ -615,7 +606,7 @@ void NativeGameplayWindows::open(GameContext* activity, const std::string& title
     // The window's listeners are held by the dialog, which the activity
     // holds: they point back at it weakly.
     const std::weak_ptr<GameContext> owner = activity->weak_from_this();
-    closeButton(skin, root, dialog, owner, closable, c);
+    closeButton(skin, root, owner, c);
 
     showWindow(activity, dialog, root, owner, key, opened, skills, w, windowHeight, maximum, scale,
                W, H, placedTop);

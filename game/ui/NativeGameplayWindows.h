@@ -235,8 +235,7 @@ class NativeGameplayWindows {
                            int windowHeight, int chrome);
   static void closeButton(const std::shared_ptr<CartoonSkin>& skin,
                           const std::shared_ptr<droid::FrameLayout>& root,
-                          const std::shared_ptr<droid::Dialog>& dialog,
-                          const std::weak_ptr<GameContext>& owner, bool closable, int c);
+                          const std::weak_ptr<GameContext>& owner, int c);
   static void showWindow(GameContext* activity, const std::shared_ptr<droid::Dialog>& dialog,
                          const std::shared_ptr<droid::FrameLayout>& root,
                          const std::weak_ptr<GameContext>& owner, const std::string& key,

@@ -164,7 +164,14 @@ void NativeVip::render(CommandContext* activity) {
       const bool online = entry.optBoolean("devizu", false);
       const std::string state = activity->t(online ? "vip.devizu" : "vip.offline");
       bool missing = false;
-      const std::string type = VipModel::className(entry, catalog, &missing);
+      std::string type = VipModel::className(entry, catalog, &missing);
+      // A friend's class said in her own gender, when the entry tells it.
+      const std::string sex = Json::text(entry, "sex");
+      if (!missing && !sex.empty()) {
+        const std::string said =
+            activity->state().className(Json::text(entry, "classId"), sex, i18n);
+        if (!said.empty()) type = said;
+      }
       // Inconsistent data, recorded once: the friend still shows.
       if (missing)
         recordOnce(activity,

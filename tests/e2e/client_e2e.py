@@ -2403,7 +2403,8 @@ def main(argv):
     exe = keys = out = None
     # The first rat's bag lasts long enough for the loot steps and crosses a
     # minute while its window is open; the second rat's runs out in one.
-    options = ["--bag-life", "m1", "70", "--bag-life", "m2", "8"]
+    # The depot step takes from rows the new character finds stored.
+    options = ["--bag-life", "m1", "70", "--bag-life", "m2", "8", "--stocked-depot"]
     english = False
     i = 0
     while i < len(argv):

@@ -506,7 +506,8 @@ from world_parts.crowd import (add_crowd, CROWD_FAR, CROWD_MONSTERS, CROWD_PACE,
 
 def serve(folder, port, lifetime, key_folder, record_secrets=False, without=(),
           broadcast_after=None, fresh=False, diagnostics=None, party=False, crowd=False,
-          trade_invite=False, crowd_count=None, crowd_far=0, bag_lives=None, crowd_spacing=None):
+          trade_invite=False, crowd_count=None, crowd_far=0, bag_lives=None, crowd_spacing=None,
+          stocked_depot=False):
     keys(key_folder)
     os.makedirs(folder, mode=0o700, exist_ok=True)
     log = WorldLog(os.path.join(folder, "world.log"))
@@ -523,6 +524,7 @@ def serve(folder, port, lifetime, key_folder, record_secrets=False, without=(),
     if party and "c1" in world.characters and "bruna" in world.characters:
         world.join_party(world.characters["c1"], world.characters["bruna"])
     world.trade_invite = trade_invite
+    world.stocked_depot = stocked_depot
     world.bag_lives = dict(bag_lives or {})
     if crowd or crowd_far:
         add_crowd(world, crowd_count if crowd else 0, crowd_far, crowd_spacing if crowd else None)
@@ -636,6 +638,9 @@ def parser():
                          help="Bruna invites to trade at each entry (tests)")
     serving.add_argument("--bag-life", metavar=("ID", "S"), nargs=2, action="append",
                          default=[], help="the bags of monster ID last S seconds (tests)")
+    serving.add_argument("--stocked-depot", action="store_true",
+                         help="a character made by a player finds the demo's stored rows at its "
+                              "first bank (tests)")
     return top, {"keys": made, "serve": serving}
 
 
@@ -663,7 +668,7 @@ def main(argv):
                  given.record_secrets, given.without, given.broadcast_after, given.fresh,
                  given.diagnostics, given.party, crowd, given.trade_invite,
                  given.crowd if crowd and given.crowd >= 0 else None, given.crowd_far,
-                 bag_lives, given.crowd_spacing)
+                 bag_lives, given.crowd_spacing, given.stocked_depot)
 
 
 if __name__ == "__main__":

@@ -238,6 +238,29 @@ class Loot(WorldCase):
 class Depot(WorldCase):
     """The player's own depot."""
 
+    def test_a_character_made_by_the_player_finds_its_depot_empty(self):
+        lw, world, _, conn = self.near("npc-banco")
+        world.add_account("nova", "nova12345", "nova@example.com")
+        # The entry's map needs the content of a started world.
+        world.entry = lambda c: {"player": {"characterId": c.id}}
+
+        class Creation(lw.Handler):
+            def __init__(self):
+                self.server = type("Server", (), {"world": world})
+
+            def session(self, body):
+                return {"account": "nova"}
+
+        look = {"character": 0, "hue": 0, "saturation": 100, "brightness": 100}
+        status, entry, _ = Creation().create({"classId": "mago", "name": "Sombra",
+                                              "sex": "female", "wardrobe": look})
+        self.assertEqual(status, 200)
+        c = world.characters[entry["player"]["characterId"]]
+        bank = world.npcs["npc-banco"]
+        c.floor, c.x, c.y = bank["floor"], bank["x"], bank["y"] + 1
+        i = world.do_interact(c, conn, {"entityId": "npc-banco"})[0]["interaction"]
+        self.assertEqual((i["depot"], i["depotUsed"]), ([], 0))
+
     def test_the_depot_holds_a_stack_a_helmet_and_a_bag_with_an_inner_bag(self):
         lw, world, c, conn = self.near("npc-banco")
         i = world.do_interact(c, conn, {"entityId": "npc-banco"})[0]["interaction"]

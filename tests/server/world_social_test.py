@@ -93,11 +93,11 @@ class Social(WorldCase):
         c = world.characters["c1"]
         self.assertEqual(world.social(c)["vip"], [
             {"key": "p-caio/caio", "name": "Caio", "devizu": False, "classId": "arqueiro",
-             "level": 12}])
+             "level": 12, "sex": "male"}])
         world.do_vipAdd(c, None, {"key": "p-bruna/bruna"})
         world.do_vipAdd(c, None, {"key": "p-ivo/ivo"})  # nobody: stored, not listed
-        self.assertEqual([(v["key"], v["devizu"]) for v in world.social(c)["vip"]],
-                         [("p-bruna/bruna", True), ("p-caio/caio", False)])
+        self.assertEqual([(v["key"], v["devizu"], v.get("sex")) for v in world.social(c)["vip"]],
+                         [("p-bruna/bruna", True, "female"), ("p-caio/caio", False, "male")])
         world.do_vipRemove(c, None, {"key": "p-caio/caio"})
         self.assertEqual([v["name"] for v in world.social(c)["vip"]], ["Bruna"])
 

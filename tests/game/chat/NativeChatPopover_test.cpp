@@ -712,5 +712,43 @@ TEST_F(ChatPopover, TypingGoesOnAfterTheEmojiAndAfterALineTakenUpAgain) {
   EXPECT_EQ(p->input->text.toString(), "ab\u263Acd!");
 }
 
+TEST_F(ChatPopover, EscapeAndBackCancelTheLineTheChatCommandKeepsIt) {
+  struct Case {
+    const char* how;
+    std::function<void()> close;
+    const char* kept;
+  };
+  const Case cases[] = {
+      {"escape",
+       [&] {
+         // While the line is typed the activity leaves Escape to the
+         // client, which hands it on as Back to the window that types.
+         droid::KeyEvent escape(droid::KeyEvent::ACTION_DOWN, droid::KeyEvent::KEYCODE_ESCAPE);
+         EXPECT_FALSE(activity->onKeyDown(escape.getKeyCode(), escape));
+         for (int action : {droid::KeyEvent::ACTION_DOWN, droid::KeyEvent::ACTION_UP}) {
+           droid::KeyEvent back(action, droid::KeyEvent::KEYCODE_BACK);
+           droid::UiHost::get()->dispatchKey(back);
+         }
+         advance(0);
+       },
+       ""},
+      {"back", [&] { activity->onBackPressed(); }, ""},
+      {"chat command", [&] { activity->chat(); }, "sim"},
+  };
+  for (const Case& c : cases) {
+    auto p = openChat();
+    p->input->requestFocus();
+    for (const char ch : std::string("sim")) p->input->onCharTyped(static_cast<char32_t>(ch));
+    c.close();
+    ASSERT_FALSE(NativeChatPopover::isOpen(activity.get())) << c.how;
+    p = openChat();
+    p->input->requestFocus();
+    for (const char ch : std::string(" ok")) p->input->onCharTyped(static_cast<char32_t>(ch));
+    EXPECT_EQ(p->input->text.toString(), std::string(c.kept) + " ok") << c.how;
+    activity->chat();
+    MainActivityProbe::chatDraft(*activity).clear();
+  }
+}
+
 }  // namespace
 }  // namespace orvek

@@ -73,6 +73,10 @@ TEST(EventText, ServerTextsAndKeys) {
       // The count of a text chooses its grammatical number.
       {row(R"({"type": "trade", "text": "Depot: 1 item(ns) guardado(s)."})"), "STORED ONE 1"},
       {row(R"({"type": "trade", "text": "Depot: 1200 item(ns) guardado(s)."})"), "STORED 1.200"},
+      // So does the count a key's first argument gives.
+      {row(R"({"messageKey": "main.event.depot_stored", "messageArgs": [1]})"), "STORED ONE 1"},
+      {row(R"({"messageKey": "main.event.depot_stored", "messageArgs": [3]})"), "STORED 3"},
+      {row(R"({"messageKey": "main.event.depot_stored", "messageArgs": ["1"]})"), "STORED 1"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(EventText::eventText(c.event, i18n), c.shown) << c.event.toString();

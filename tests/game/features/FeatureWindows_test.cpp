@@ -21,6 +21,7 @@
 #include "game/hud/NativeHud.h"
 #include "game/i18n/I18nCatalog.h"
 #include "game/support/hostile.h"
+#include "game/support/notices.h"
 #include "game/ui/CartoonSkin.h"
 
 namespace orvek {
@@ -69,6 +70,44 @@ TEST_F(FeatureWindowsTest, PricesAndBalancesInTheLanguagesFormat) {
   boxes("skinBoxes", "{}");
   EXPECT_TRUE(hasText(root(), activity->t("plunder.box_balance", "0 OD")));
   EXPECT_TRUE(prices().empty());
+}
+
+// A price above what the window says the player holds is refused at once,
+// before the confirmation asks; a balance the server does not tell is left
+// to the server to judge.
+TEST_F(FeatureWindowsTest, APriceAboveWhatThePlayerHoldsIsRefusedBeforeTheConfirmation) {
+  const struct {
+    const char* view;
+    const char* data;
+    const char* refusal;
+  } cases[] = {
+      {"skinBoxes", R"({"balance": 15000000, "offers": [{"id": 4, "cost": 40}]})",
+       "plunder.box_short"},
+      {"skinBoxes", R"({"balance": 39999999, "offers": [{"id": 4, "cost": 40}]})",
+       "plunder.box_short"},
+      {"skinBoxes", R"({"balance": 40000000, "offers": [{"id": 4, "cost": 40}]})", ""},
+      {"skinBoxes", R"({"balance": 5000000000000, "offers": [{"id": 4, "cost": 4000}]})", ""},
+      {"skinBoxes", R"({"offers": [{"id": 4, "cost": 40}]})", ""},
+      {"vaza", R"({"diamonds": 2, "offers": [{"id": 1, "cost": 3}]})",
+       "plunder.box_short_diamonds"},
+      {"vaza", R"({"diamonds": 3, "offers": [{"id": 1, "cost": 3}]})", ""},
+  };
+  enterWorld();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.data);
+    boxes(c.view, c.data);
+    test::takeNotice(*activity);
+    ASSERT_EQ(prices().size(), 1u);
+    prices()[0]->performClick();
+    advance(0);
+    const std::string refusal = *c.refusal ? activity->t(c.refusal) : "";
+    EXPECT_EQ(topText(activity->t("trade.confirm")) != nullptr, refusal.empty());
+    EXPECT_EQ(test::takeNotice(*activity), refusal.empty() ? "" : "error:" + refusal);
+    if (droid::TextView* back = topText(activity->t("item.collection.back"))) back->performClick();
+    advance(0);
+  }
+  activity->closeDialog();
+  leaveWorld();
 }
 
 TEST_F(FeatureWindowsTest, FiveOffersShareTheRowAndAMissingPictureIsLoggedOnce) {

@@ -246,9 +246,9 @@ TEST_F(GenesisLocalWorld, AFarewellEndsTheConversationWithTheLastWordsInANotice)
   leave();
 }
 
-// After an answer, a step with more to read than the notice shows whole
-// stays in the window, with its text whole, until the player closes it;
-// only a short farewell, or nothing at all, ends the conversation.
+// Only taking leave ends the conversation: after any other answer the step
+// stays in the window, with its text whole, short or long, until the player
+// closes it.
 TEST_F(GenesisLocalWorld, OnlyAFarewellEndsTheConversation) {
   test::WorldSession world;
   enter(world);
@@ -256,14 +256,19 @@ TEST_F(GenesisLocalWorld, OnlyAFarewellEndsTheConversation) {
       "The rats to the east guard potions. Their king sleeps in the west corner of the cellar.";
   struct Case {
     const char* name;
+    const char* pressed;
     std::string section;
     bool ends;
   };
   const Case cases[] = {
-      {"a farewell", R"({"source": "npc-guia", "title": "Guide", "body": "Good hunting!"})", true},
-      {"nothing said", R"({"source": "npc-guia"})", true},
-      {"a paragraph", R"({"source": "npc-guia", "body": ")" + lore + R"("})", false},
-      {"two short lines", R"({"source": "npc-guia", "body": "Wait.\nListen."})", false},
+      {"a farewell", "bye", R"({"source": "npc-guia", "title": "Guide", "body": "Good hunting!"})",
+       true},
+      {"a long farewell", "bye", R"({"source": "npc-guia", "body": ")" + lore + R"("})", true},
+      {"nothing said to a farewell", "bye", R"({"source": "npc-guia"})", true},
+      {"a short answer", "rats", R"({"source": "npc-guia", "body": "Good hunting!"})", false},
+      {"nothing said", "rats", R"({"source": "npc-guia", "body": ""})", false},
+      {"a paragraph", "rats", R"({"source": "npc-guia", "body": ")" + lore + R"("})", false},
+      {"two short lines", "rats", R"({"source": "npc-guia", "body": "Wait.\nListen."})", false},
   };
   int nth = 0;
   for (const Case& c : cases) {
@@ -271,7 +276,7 @@ TEST_F(GenesisLocalWorld, OnlyAFarewellEndsTheConversation) {
     activity->commands().genesisRequest("genesisOpen", "npc-guia", "", "");
     answer(world, sent(world, "genesisOpen", nth));
     ASSERT_EQ(activity->windowKey, "genesis");
-    button("genesis.option.rats")->performClick();
+    button(std::string("genesis.option.") + c.pressed)->performClick();
     sent(world, "genesisChoose", nth++);
     activity->clearFeedback();
     MainActivityProbe::handOut(*activity, activity->snapshot,

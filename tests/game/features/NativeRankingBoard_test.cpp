@@ -1,5 +1,5 @@
 // The ranking board through the activity's feature routing: the podium over
-// the first seven rows and the later screens of thirteen, the page label's range, the arrows and
+// the first seven rows and the later screens of seven, the page label's range, the arrows and
 // what they ask for, the category tabs, the guild mode and the jump to the player's own place.
 #include "game/features/NativeRankingBoard.h"
 
@@ -19,6 +19,7 @@
 #include "game/features/npc_fixture.h"
 #include "game/i18n/I18nCatalog.h"
 #include "game/support/hostile.h"
+#include "game/support/text_fit.h"
 
 namespace orvek {
 namespace {
@@ -117,7 +118,7 @@ TEST_F(RankingTest, ElevenRowsMakeTwoSectionsWithTheRangeInTheLabel) {
   EXPECT_EQ(MainActivityProbe::rankingSection(*activity), 0);
 }
 
-TEST_F(RankingTest, ALaterScreenRunsItsTableWhereThePodiumStoodAndAsksForThePageItNeeds) {
+TEST_F(RankingTest, ALaterScreenHasAPanelForThePodiumAndAsksForThePageItNeeds) {
   test::WorldSession world;
   activity->socket = world.socket;
   // The last page is asked for at once, for the total.
@@ -126,35 +127,55 @@ TEST_F(RankingTest, ALaterScreenRunsItsTableWhereThePodiumStoodAndAsksForThePage
   const std::string head = activity->t("royal.ranking.frags");
   ASSERT_TRUE(textView(root(), head));
   const int firstHead = textView(root(), head)->getTop();
-  const int podiumTop = textView(root(), "P1")->getTop();
-  // Ranks 11 to 23 run into the second page.
+  const int firstRow = textView(root(), "P4")->getTop();
+  // Ranks 11 to 17 stay on the first page; the second is not asked for.
+  EXPECT_TRUE(asked(world, [&] { click("ranking.next"); }).empty());
+  EXPECT_EQ(MainActivityProbe::rankingSection(*activity), 1);
+  // No podium on a later screen: a pale panel where it stood, the table's
+  // head and its seven rows where they stand on the first.
+  EXPECT_EQ(panels(), firstPage + 1);
+  ASSERT_TRUE(textView(root(), head));
+  EXPECT_EQ(textView(root(), head)->getTop(), firstHead);
+  ASSERT_TRUE(textView(root(), "P11"));
+  EXPECT_EQ(textView(root(), "P11")->getTop(), firstRow);
+  for (int rank = 11; rank <= 17; ++rank) EXPECT_TRUE(hasText("P" + std::to_string(rank))) << rank;
+  EXPECT_FALSE(hasText("P10"));
+  EXPECT_FALSE(hasText("P18"));
+  // Ranks 18 to 24 run into the second page.
   const JSONObject next = sentBy(world, [&] { click("ranking.next"); });
   ASSERT_TRUE(next);
   EXPECT_EQ(next.optString("type"), "socialView");
   EXPECT_EQ(next.optString("view"), "ranking");
   EXPECT_EQ(next.optString("mode"), "pvp");
   EXPECT_EQ(next.optLong("page", 0), 2);
-  EXPECT_EQ(MainActivityProbe::rankingSection(*activity), 1);
+  EXPECT_EQ(MainActivityProbe::rankingSection(*activity), 2);
   page(data(2, 3, "pvp", rows(20, 21)));
-  // No podium on a later screen, and no empty panel where it stood: the
-  // table's head stands above the podium's names, and thirteen rows follow.
-  EXPECT_EQ(panels(), firstPage);
-  ASSERT_TRUE(textView(root(), head));
-  EXPECT_LT(textView(root(), head)->getTop(), std::min(firstHead, podiumTop));
-  for (int rank = 11; rank <= 23; ++rank) EXPECT_TRUE(hasText("P" + std::to_string(rank))) << rank;
-  EXPECT_FALSE(hasText("P10"));
-  EXPECT_FALSE(hasText("P24"));
   // The last page tells the total; the page already had is not asked again.
   EXPECT_TRUE(asked(world, [&] { page(data(3, 3, "pvp", rows(5, 41))); }).empty());
-  const std::string range = "11\u201323  \u00b7  " + label(2, 4);
+  const std::string range = "18\u201324  \u00b7  " + label(3, 6);
   ASSERT_TRUE(textView(root(), range));
   // The last row ends above the page label.
-  const droid::TextView* lastRow = textView(root(), "P23");
+  const droid::TextView* lastRow = textView(root(), "P24");
   ASSERT_TRUE(lastRow);
   EXPECT_LE(lastRow->getBottom(), textView(root(), range)->getTop());
   EXPECT_TRUE(asked(world, [&] { click("ranking.previous"); }).empty());
-  EXPECT_EQ(MainActivityProbe::rankingSection(*activity), 0);
+  EXPECT_EQ(MainActivityProbe::rankingSection(*activity), 1);
   activity->socket.reset();
+}
+
+// The table's lines read at 11 px or more on the smallest screen.
+TEST_F(RankingTest, TheTablesLinesAreLegibleOnEveryScreen) {
+  for (const auto& [width, height] : {std::pair{800, 600}, {1280, 720}, {720, 1280}}) {
+    SCOPED_TRACE(testing::Message() << width << " x " << height);
+    host->setSurfaceSize(width, height, 1.0f);
+    activity->closeDialog();
+    page(data(1, 1, "pvp", rows(10, 1)));
+    for (const char* shown : {"P4", "P10", "10", "996"}) {
+      const droid::TextView* line = textView(root(), shown);
+      ASSERT_TRUE(line) << shown;
+      EXPECT_GE(test::text_fit::drawnSize(line), 11.0f) << shown;
+    }
+  }
 }
 
 // However the server cuts its pages, the screens run over the whole ranking:
@@ -167,7 +188,7 @@ TEST_F(RankingTest, ScreensRunAcrossTheServersPages) {
     int rows;
     int perPage;
     int screens;
-  } cases[] = {{45, 20, 4}, {49, 13, 4}, {50, 6, 5}, {36, 10, 3}, {37, 20, 4}};
+  } cases[] = {{45, 20, 6}, {49, 13, 7}, {50, 6, 7}, {36, 10, 5}, {37, 20, 5}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.rows) + " rows, " + std::to_string(c.perPage) + " a page");
     const int pages = (c.rows + c.perPage - 1) / c.perPage;
@@ -189,9 +210,9 @@ TEST_F(RankingTest, ScreensRunAcrossTheServersPages) {
       }
     };
     const auto shows = [&](int screen) {
-      // Seven under the podium, then thirteen a screen.
-      const int first = screen == 0 ? 4 : 11 + 13 * (screen - 1);
-      const int last = std::min(c.rows, first + (screen == 0 ? 6 : 12));
+      // Seven under the podium, then seven a screen.
+      const int first = 4 + 7 * screen;
+      const int last = std::min(c.rows, first + 6);
       EXPECT_TRUE(hasText(std::to_string(first) + "\u2013" + std::to_string(last) + "  \u00b7  " +
                           label(screen + 1, c.screens)))
           << "screen " << screen << ": " << texts(root());
@@ -253,14 +274,14 @@ TEST_F(RankingTest, TheOwnLineJumpsToItsPageOrSection) {
     int section;     // after the press
     bool offered;
   } cases[] = {
-      // Rank 25 shows on the third screen, of the second page.
-      {R"({"rank": 25}, "perPage": 20)", 2, 2, true},
-      // Rank 12 shows on the second screen, which runs into the second page.
-      {R"({"rank": 12}, "perPage": 20)", 2, 1, true},
+      // Rank 25 shows on the fourth screen, of the second page.
+      {R"({"rank": 25}, "perPage": 20)", 2, 3, true},
+      // Rank 12 shows on the second screen, all of the first page.
+      {R"({"rank": 12}, "perPage": 20)", 0, 1, true},
       {R"({"rank": 0}, "perPage": 20)", 0, 0, false},
       {R"({"rank": 2}, "perPage": 20)", 0, 0, false},
       // A page size below 1 is the usual 20.
-      {R"({"rank": 25}, "perPage": 0)", 2, 2, true},
+      {R"({"rank": 25}, "perPage": 0)", 2, 3, true},
   };
   for (const Case& c : cases) {
     activity->closeDialog();
@@ -331,7 +352,7 @@ TEST_F(RankingTest, HostileNumbersShowNoPageOutsideTheReading) {
   // Page and pages within the reading still show.
   activity->closeDialog();
   page(data(3, 3, "general", rows(7, 41)));
-  EXPECT_TRUE(hasText("41\u201347  \u00b7  " + label(4, 4)));
+  EXPECT_TRUE(hasText("41\u201345  \u00b7  " + label(6, 7)));
 }
 
 TEST_F(RankingTest, LongNamesAreCutBeforeTheyAreDrawnAndTheOtherRowsShow) {

@@ -4,6 +4,7 @@
 // language's words are left in another's texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <memory>
@@ -45,13 +46,18 @@ TEST(Grammar, CountsTakeTheSingularForOneThing) {
     const char* stored1;
     const char* stored3;
     const char* sold6;
+    const char* unread1;
+    const char* unread2;
   } cases[] = {
       {"pt-BR", "1 item", "2 itens", "Vender 1 item por 9", "Depósito: 1 item guardado.",
-       "Depósito: 3 itens guardados.", "Venda confirmada: +6 moedas."},
+       "Depósito: 3 itens guardados.", "Venda confirmada: +6 moedas.", "Você tem 1 carta não lida.",
+       "Você tem 2 cartas não lidas."},
       {"en", "1 item", "2 items", "Sell 1 item for 9", "Depot: 1 item stored.",
-       "Depot: 3 items stored.", "Sale confirmed: +6 coins."},
+       "Depot: 3 items stored.", "Sale confirmed: +6 coins.", "You have 1 unread letter.",
+       "You have 2 unread letters."},
       {"es", "1 objeto", "2 objetos", "Vender 1 objeto por 9", "Depósito: 1 objeto guardado.",
-       "Depósito: 3 objetos guardados.", "Venta confirmada: +6 monedas."},
+       "Depósito: 3 objetos guardados.", "Venta confirmada: +6 monedas.",
+       "Tienes 1 carta sin leer.", "Tienes 2 cartas sin leer."},
   };
   for (const auto& c : cases) {
     i18n->setLanguage(c.code);
@@ -61,6 +67,8 @@ TEST(Grammar, CountsTakeTheSingularForOneThing) {
     EXPECT_EQ(i18n->tp("main.event.depot_stored", 1, "1"), c.stored1) << c.code;
     EXPECT_EQ(i18n->tp("main.event.depot_stored", 3, "3"), c.stored3) << c.code;
     EXPECT_EQ(i18n->tp("main.event.sold", 6, "6"), c.sold6) << c.code;
+    EXPECT_EQ(i18n->tp("main.event.mail_unread", 1, "1"), c.unread1) << c.code;
+    EXPECT_EQ(i18n->tp("main.event.mail_unread", 2, "2"), c.unread2) << c.code;
   }
 }
 
@@ -256,6 +264,59 @@ TEST(Grammar, OneThingHasOneName) {
   EXPECT_EQ(i18n->t("main.pass.title"), "Battle Pass");
 }
 
+// Each language has one word for a thing wherever it shows, and one form for
+// the entries of one list.
+TEST(Grammar, OneWordAndOneFormEach) {
+  const auto i18n = packaged();
+  const auto firstWord = [](const std::string& text) { return text.substr(0, text.find(' ')); };
+  for (const char* code : I18n::CODES) {
+    SCOPED_TRACE(code);
+    i18n->setLanguage(code);
+    const std::string language = code;
+    // Player combat is "PvP" on the ranking's tab, the keys, the HUD's
+    // toggle, the party window and the notices alike.
+    for (const char* key :
+         {"royal.ranking.pvp", "keybind.control.pvp", "pad.pvp", "pad.short.pvp", "hud.pvp.on",
+          "hud.pvp.off", "hud.status.pk", "main.party.pvp_on", "main.event.pvp_off"}) {
+      EXPECT_NE(i18n->t(key).find("PvP"), std::string::npos) << key << ": " << i18n->t(key);
+    }
+    // A spell's rank is a level, as a character's is.
+    if (language != "en") {
+      EXPECT_EQ(firstWord(i18n->t("window.spell_rank", "1", "5")),
+                firstWord(i18n->t("training.characterLevel", "1")));
+    }
+    // The hunts window's headings ask alike; its rewards, each read after
+    // its amount, as the points are in the tracker's line, begin alike.
+    EXPECT_EQ(firstWord(i18n->t("hunt.choose")), firstWord(i18n->t("hunt.chooseTier")));
+    for (const char* key : {"hunt.xp", "hunt.gold", "hunt.points"}) {
+      const std::string text = i18n->t(key);
+      EXPECT_TRUE(!text.empty() && std::islower(static_cast<unsigned char>(text[0]))) << key;
+    }
+    // The character window's derived values: every word of four letters or
+    // more begins with a capital, as the item stats among them do.
+    for (const char* key :
+         {"item.stat.health", "item.stat.manaCapacity", "item.stat.attack",
+          "main.attribute.magic_attack", "item.stat.defense", "item.stat.magicDefense",
+          "main.attribute.accuracy", "main.attribute.evasion", "item.stat.crit",
+          "item.stat.critDamage", "main.attribute.attack_speed", "main.attribute.move_speed"}) {
+      const std::string text = i18n->t(key);
+      std::size_t at = 0;
+      while (at < text.size()) {
+        const std::size_t end = std::min(text.find(' ', at), text.size());
+        if (end - at >= 4) {
+          EXPECT_FALSE(std::islower(static_cast<unsigned char>(text[at]))) << key << ": " << text;
+        }
+        at = end + 1;
+      }
+    }
+  }
+  // The trade names the bag as the bag does.
+  i18n->setLanguage("pt-BR");
+  EXPECT_NE(droid::jstr::toLowerCase(i18n->t("trade.carried"))
+                .find(droid::jstr::toLowerCase(i18n->t("trade.backpack"))),
+            std::string::npos);
+}
+
 // The words of a text in lower case: runs of three letters or more (ASCII
 // and the accented Latin letters), with the placeholders left out.
 std::set<std::string> wordsOf(const std::string& text) {
@@ -357,13 +418,13 @@ TEST(Grammar, TheMoneyHasOneWord) {
 TEST(Grammar, NoTextCarriesAnotherLanguagesWords) {
   const std::set<std::string> alike[] = {
       // Portuguese.
-      {"arena",    "base",   "bluetooth", "chance",   "chat",     "classes",     "devizu",
-       "download", "emoji",  "explore",   "fps",      "global",   "http",        "info",
-       "internet", "item",   "local",     "mail",     "mails",    "mana",        "material",
-       "menu",     "min",    "mouse",     "nintendo", "normal",   "npc",         "offline",
-       "online",   "origin", "orvek",     "pet",      "ping",     "playstation", "pvp",
-       "ranking",  "switch", "token",     "total",    "tutorial", "usb",         "vigor",
-       "vip",      "volume", "wasd",      "xbox",     "zoom"},
+      {"arena",    "base",  "bluetooth", "chance",      "chat",   "classes", "devizu",
+       "download", "emoji", "explore",   "fps",         "global", "http",    "info",
+       "internet", "item",  "local",     "mail",        "mails",  "mana",    "material",
+       "menu",     "min",   "mouse",     "nintendo",    "normal", "npc",     "origin",
+       "orvek",    "pet",   "ping",      "playstation", "pvp",    "ranking", "switch",
+       "token",    "total", "tutorial",  "usb",         "vigor",  "vip",     "volume",
+       "wasd",     "xbox",  "zoom"},
       // Spanish.
       {"arena",    "audio",  "base",   "bluetooth", "chat",     "control",  "devizu",      "emoji",
        "fps",      "global", "http",   "info",      "internet", "local",    "material",    "min",
@@ -387,6 +448,8 @@ TEST(Grammar, NoTextCarriesAnotherLanguagesWords) {
       const std::set<std::string> english = wordsOf(texts.getString("en"));
       const char* others[] = {"pt-BR", "es"};
       for (int i = 0; i < 2; ++i) {
+        // The server's own Portuguese, as it sends it.
+        if (i == 0 && key.starts_with("transport.")) continue;
         for (const std::string& word : wordsOf(texts.getString(others[i]))) {
           if (english.count(word) && !alike[i].count(word)) {
             found.push_back(file + " " + key + " (" + others[i] + "): " + word);

@@ -77,6 +77,9 @@ TEST_F(LocalLobby, CreatesACharacterAndLeavesTheLobbyForTheWorld) {
   }
   EXPECT_FALSE(created.empty());
   EXPECT_EQ(activity->characterId, created);
+  // It is the one played last: the roster and the next sign-in pick it.
+  EXPECT_EQ(ui->selectedCharacter, created);
+  EXPECT_EQ(activity->preferences->getString("lastCharacter." + activity->account, ""), created);
 }
 
 TEST_F(LocalLobby, DeletingTheLastCharacterOpensCreation) {

@@ -223,7 +223,7 @@ TEST_F(BoardTest, GroupsFollowTheTablesAndWordTheValues) {
             (std::vector<std::string>{"Max Health|1,235", "Max Mana|1,234"}));
   EXPECT_EQ(rows(child(portraitColumn(0), 1)),
             (std::vector<std::string>{"Critical Chance|12.5%", "Critical Damage|\u00D71.5",
-                                      "Attack speed|1.25/s", "Movement speed|3"}));
+                                      "Attack Speed|1.25/s", "Movement Speed|3"}));
 
   // Only CRIT: the derived group is its heading alone.
   playing(R"({"derived": {"CRIT": 2, "maxHp": 1234.6}})");

@@ -293,23 +293,22 @@ TEST_F(WindowShellTest, TheDockedWindowKeepsClearOfTheMapToggleAndItsSize) {
   }
 }
 
-// Coming back to life is the only way out of the death window: it has no
-// close button, and neither Back nor a touch around it closes it.
-TEST_F(WindowShellTest, TheDeathWindowOffersNoWayToCloseIt) {
+// The player may close the death window as any other: with its close
+// button or Back (the hub opens it again while the player is still dead).
+TEST_F(WindowShellTest, TheDeathWindowClosesLikeAnyOther) {
   screen(1280, 720);
-  droid::Dialog* dialog = show(std::make_shared<Probe>(300, 200), "death");
-  ASSERT_NE(dialog, nullptr);
-  EXPECT_EQ(rootOf(dialog)->getChildCount(), 2);
-  for (int action : {droid::KeyEvent::ACTION_DOWN, droid::KeyEvent::ACTION_UP}) {
-    droid::KeyEvent back(action, droid::KeyEvent::KEYCODE_BACK);
-    host->dispatchKey(back);
+  for (const char* key : {"death", "events"}) {
+    SCOPED_TRACE(key);
+    droid::Dialog* dialog = show(std::make_shared<Probe>(300, 200), key);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(rootOf(dialog)->getChildCount(), 3);
+    for (int action : {droid::KeyEvent::ACTION_DOWN, droid::KeyEvent::ACTION_UP}) {
+      droid::KeyEvent back(action, droid::KeyEvent::KEYCODE_BACK);
+      host->dispatchKey(back);
+    }
+    advance(0);
+    EXPECT_EQ(activity->windowKey, "");
   }
-  touch(4, 4);
-  advance(0);
-  EXPECT_TRUE(dialog->isShowing());
-  EXPECT_EQ(activity->windowKey, "death");
-  // Any other window keeps its close button.
-  EXPECT_EQ(rootOf(show(std::make_shared<Probe>(300, 200), "events"))->getChildCount(), 3);
 }
 
 TEST_F(WindowShellTest, KeysWithTheirOwnFrameVeilAndWidth) {

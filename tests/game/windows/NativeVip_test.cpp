@@ -13,6 +13,7 @@
 #include "droid/view/buttons.h"
 #include "game/chat/NativeChatPopover.h"
 #include "game/core/main_activity_probe.h"
+#include "game/i18n/I18nCatalog.h"
 #include "game/social/VipModel.h"
 #include "game/windows/social_fixture.h"
 
@@ -268,6 +269,26 @@ TEST_F(Vip, AFriendsLevelShowsInRange) {
     EXPECT_EQ(static_cast<droid::TextView*>(v)->text.toString().rfind(level, 0), 0u)
         << static_cast<droid::TextView*>(v)->text.toString();
   }
+}
+
+// A friend's class reads in her own gender, as on her target card; an entry
+// that tells no sex keeps the catalogue's name.
+TEST_F(Vip, AWomansClassReadsInTheFeminine) {
+  activity->i18n->setLanguage("pt-BR");
+  activity->localizedCatalog = std::make_shared<I18nCatalog::Localized>(
+      JSONObject(R"({"classes": [{"id": "mago", "name": "Mago"}]})"), activity->i18n);
+  activity->catalog.put("classes", activity->localizedCatalog->catalog.getJSONArray("classes"));
+  vip(R"([{"key": "p-a/a", "name": "Ana", "classId": "mago", "level": 7, "sex": "female"},
+          {"key": "p-b/b", "name": "Beto", "classId": "mago", "level": 7, "sex": "male"},
+          {"key": "p-c/c", "name": "Cris", "classId": "mago", "level": 7}])");
+  NativeVip::open(activity.get());
+  settle();
+  const std::string state = activity->t("vip.offline");
+  EXPECT_EQ(text("vip.detail.p-a/a"), activity->t("vip.detail", "7", "Maga", state));
+  EXPECT_EQ(text("vip.detail.p-b/b"), activity->t("vip.detail", "7", "Mago", state));
+  EXPECT_EQ(text("vip.detail.p-c/c"), activity->t("vip.detail", "7", "Mago", state));
+  activity->closeDialog();
+  activity->i18n->setLanguage("en");
 }
 
 }  // namespace

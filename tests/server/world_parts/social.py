@@ -78,9 +78,9 @@ class SocialPart:
 
     def known(self, c):
         """Every other character and world.json friend as {"id", "name",
-        "classId", "level"}, characters first."""
-        out = [{"id": o.id, "name": o.name, "classId": o.class_id, "level": o.level}
-               for o in self.characters.values() if o.id != c.id]
+        "classId", "level", "sex"}, characters first."""
+        out = [{"id": o.id, "name": o.name, "classId": o.class_id, "level": o.level,
+                "sex": o.sex} for o in self.characters.values() if o.id != c.id]
         out += [dict(f) for f in self.data.get("friends", [])]
         return out
 
@@ -105,9 +105,12 @@ class SocialPart:
         for key in sorted(c.vip):
             for other in self.known(c):
                 if self.chat_key(c, other["id"]) == key:
-                    rows.append({"key": key, "name": other["name"],
-                                 "devizu": self.present(other["id"]),
-                                 "classId": other["classId"], "level": other["level"]})
+                    row = {"key": key, "name": other["name"],
+                           "devizu": self.present(other["id"]),
+                           "classId": other["classId"], "level": other["level"]}
+                    if other.get("sex"):
+                        row["sex"] = other["sex"]
+                    rows.append(row)
                     break
         return rows
 

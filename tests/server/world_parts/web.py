@@ -305,6 +305,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             # The creation page's untouched look: the class's own body.
             wardrobe = w.class_look(body["classId"])
         c = w.add_character(session["account"], name, body["classId"], body["sex"], wardrobe)
+        # A character made by a player has stored nothing yet.
+        if not w.stocked_depot:
+            c.depot = []
         session["character"] = c.id
         w.log.write("event", event="character.create", character=c.id, name=name)
         return 200, w.entry(c), []

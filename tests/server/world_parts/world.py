@@ -42,6 +42,8 @@ class World(StatePart, AccountsPart, MovementPart, CombatPart, ItemsPart, LootPa
         self.trade_counter = 0
         # --trade-invite: the first scripted player invites at each entry.
         self.trade_invite = False
+        # A character made by a player finds the demo's stored rows (tests).
+        self.stocked_depot = False
         # Seconds a bag of the given monster lasts, where a test shortens it.
         self.bag_lives = {}
         # Seconds after an entry at which a character gets the broadcast; None
