@@ -248,6 +248,7 @@ void MainActivity::enterCharacter(const std::string& id) {
 
 void MainActivity::stopWorld() {
   connectionEnd = nullptr;
+  endWindowCalls();
   NativeChatPopover::forget(this);
   resumeStore().edit().remove("playing").apply();
   clearFeedback();

@@ -1,6 +1,7 @@
 #include "game/net/Api.h"
 
 #include <curl/curl.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <limits>
@@ -50,11 +51,17 @@ void storeLocked(std::vector<Api::Cookie>& jar, Api::Cookie cookie, bool keep) {
 }  // namespace
 
 Api::Api(std::string base, std::shared_ptr<const Translator> translator)
-    : baseUrl(std::move(base)), i18n(std::move(translator)), worker("Orvek-Api", 0) {}
+    : baseUrl(std::move(base)),
+      i18n(std::move(translator)),
+      worker("Orvek-Api", 0),
+      windowWorker("Orvek-ApiWindows", 0) {}
 
 Api::Api(std::string base) : Api(std::move(base), nullptr) {}
 
-Api::~Api() { worker.shutdownNow(); }
+Api::~Api() {
+  worker.shutdownNow();
+  windowWorker.shutdownNow();
+}
 
 void Api::setTimeoutsForTesting(int connectMillis, int readMillis, int deadlineMillis) {
   connectTimeout_ = connectMillis;
@@ -85,7 +92,26 @@ std::shared_ptr<HttpURLConnection> Api::open(const std::string& path) {
 }
 
 droid::JSONObject Api::call(const std::string& path, const droid::JSONObject& body) {
+  return call(path, body, nullptr);
+}
+
+droid::JSONObject Api::call(const std::string& path, const droid::JSONObject& body,
+                            const std::shared_ptr<const std::atomic<bool>>& cancel) {
+  try {
+    return exchange(path, body, cancel);
+  } catch (...) {
+    // A refused reply may have grown the heap by up to the reply limit
+    // (its bytes, its text, what its parse built): that memory goes back
+    // to the system now, not when some later allocation happens to reuse it.
+    ::malloc_trim(0);
+    throw;
+  }
+}
+
+droid::JSONObject Api::exchange(const std::string& path, const droid::JSONObject& body,
+                                const std::shared_ptr<const std::atomic<bool>>& cancel) {
   auto connection = open(path);
+  if (cancel) connection->setCancelFlag(cancel);
   struct Closer {
     HttpURLConnection& c;
     ~Closer() { c.disconnect(); }
@@ -153,6 +179,28 @@ void Api::request(const std::string& path, const droid::JSONObject& body, Callba
     // The callback runs exactly once; what it throws is the worker's to log.
     (*shared)(failure ? droid::JSONObject(nullptr) : reply, failure);
   }));
+}
+
+std::shared_ptr<Api::Call> Api::windowRequest(const std::string& path,
+                                              const droid::JSONObject& body, Callback callback) {
+  std::shared_ptr<Api> self = shared_from_this();
+  auto handle = std::make_shared<Call>();
+  auto shared = std::make_shared<Callback>(std::move(callback));
+  windowWorker.execute(droid::Runnable([self, path, body, shared, call = handle] {
+    if (call->cancelled()) return;
+    droid::JSONObject reply(nullptr);
+    std::exception_ptr failure;
+    try {
+      reply = self->call(path, body, call->flag_);
+    } catch (const std::exception&) {
+      failure = std::current_exception();
+    } catch (...) {
+      failure = std::make_exception_ptr(droid::IOException("request failed"));
+    }
+    if (call->cancelled()) return;
+    (*shared)(failure ? droid::JSONObject(nullptr) : reply, failure);
+  }));
+  return handle;
 }
 
 std::vector<uint8_t> Api::read(const std::shared_ptr<droid::InputStream>& stream, int limit) {
@@ -322,7 +370,8 @@ std::string Api::localizedError(const std::exception& e) const {
       return i18n->t(!key.empty() && i18n->has(key) ? key : "transport.server_error");
     }
     if (dynamic_cast<const ClosedByServerException*>(current) ||
-        dynamic_cast<const ReplyEndedException*>(current)) {
+        dynamic_cast<const ReplyEndedException*>(current) ||
+        dynamic_cast<const ResetByServerException*>(current)) {
       return i18n->t("transport.server_closed");
     }
     if (dynamic_cast<const droid::SocketTimeoutException*>(current)) {
@@ -381,6 +430,7 @@ void Api::clearSession() {
 void Api::close() {
   closed_->store(true);
   worker.shutdownNow();
+  windowWorker.shutdownNow();
   std::lock_guard<std::mutex> lock(cookieMutex);
   cookies.clear();
 }

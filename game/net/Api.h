@@ -9,6 +9,10 @@
 // Api: JSON bodies to the base URL plus a path over HTTPS, JSON replies, a
 // cookie jar of its own, the CSRF token on every request with a body, and the
 // translation of transport and server failures into texts for the player.
+// Its asynchronous calls run on two workers: the account's (sign-in, the
+// roster, entry and leaving) and the windows', so that a slow reply to a
+// window never holds the account's road; a window's call is ended by its
+// handle.
 
 #include <atomic>
 #include <condition_variable>
@@ -116,6 +120,24 @@ class Api : public std::enable_shared_from_this<Api> {
   // Runs call on the worker "Orvek-Api" in queue order; the callback gets the
   // reply or the failure on that thread, exactly once.
   void request(const std::string& path, const droid::JSONObject& body, Callback callback);
+
+  // The handle of one window's call.
+  class Call {
+   public:
+    // Ends the call: a waiting one never starts, one in flight is cut within
+    // a poll slice, and the callback does not start afterwards. Any thread.
+    void cancel() { flag_->store(true); }
+    bool cancelled() const { return flag_->load(); }
+
+   private:
+    friend class Api;
+    std::shared_ptr<std::atomic<bool>> flag_ = std::make_shared<std::atomic<bool>>(false);
+  };
+  // As request, on the windows' worker "Orvek-ApiWindows": the callback gets
+  // the reply or the failure on that thread, at most once (never once the
+  // handle's cancel has been seen).
+  std::shared_ptr<Call> windowRequest(const std::string& path, const droid::JSONObject& body,
+                                      Callback callback);
   // The whole stream, at most `limit` bytes ("Resposta excedeu o limite.");
   // the stream is always closed.
   static std::vector<uint8_t> read(const std::shared_ptr<droid::InputStream>& stream, int limit);
@@ -138,7 +160,7 @@ class Api : public std::enable_shared_from_this<Api> {
   // Forgets the session: empties the cookie jar and the CSRF token; the
   // worker keeps running (sign-out, account deletion).
   void clearSession();
-  // Stops the worker at once (queued requests are dropped), ends every call
+  // Stops the workers at once (queued requests are dropped), ends every call
   // in flight on any thread and every later one ("Socket closed"), and
   // empties the jar.
   void close();
@@ -161,7 +183,14 @@ class Api : public std::enable_shared_from_this<Api> {
  private:
   mutable std::mutex cookieMutex;
   std::vector<Cookie> cookies;  // guarded by cookieMutex
+  // The call, ended also by the flag when one is given.
+  droid::JSONObject call(const std::string& path, const droid::JSONObject& body,
+                         const std::shared_ptr<const std::atomic<bool>>& cancel);
+  droid::JSONObject exchange(const std::string& path, const droid::JSONObject& body,
+                             const std::shared_ptr<const std::atomic<bool>>& cancel);
+
   SerialWorker worker;
+  SerialWorker windowWorker;
   // Set by close(); every connection of this client watches it.
   std::shared_ptr<std::atomic<bool>> closed_ = std::make_shared<std::atomic<bool>>(false);
   int connectTimeout_ = 15000;

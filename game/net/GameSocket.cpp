@@ -422,8 +422,9 @@ void GameSocket::heartbeat() {
   }
   if (!connection || !ready.load()) return;
   if (droid::System::nanoTime() - lastReceive.load() > kSilenceNanos) {
-    detach(connection);
-    closeSocket(connection);
+    // A silent server (or one trickling its next frame) ends the session as
+    // a read time-out, told like any other end.
+    failAsync(connection, std::make_exception_ptr(droid::SocketTimeoutException("Read timed out")));
     return;
   }
   bool refused = false;

@@ -5,7 +5,7 @@
 // merged into one state and handed out as presented snapshots), pongs, and
 // the frames that end a session. `send` queues the player's actions; a ping
 // goes out every 2 s while ready, and a connection silent for more than 8 s
-// is dropped. A connection is used once: when its reader ends it closes
+// fails as a read time-out. A connection is used once: when its reader ends it closes
 // itself and tells the listener; the owner makes a new one to connect again.
 //
 // Always owned by a std::shared_ptr (std::make_shared). Lock order: `lock`

@@ -177,9 +177,12 @@ struct HttpURLConnection::State {
   bool connectedSeen = false;
   curl_off_t lastUp = 0, lastDown = 0;
   // Set from another thread to end the transfer within one poll slice.
-  std::shared_ptr<const std::atomic<bool>> cancel;
+  std::vector<std::shared_ptr<const std::atomic<bool>>> cancel;
 
-  bool cancelled() const { return cancel && cancel->load(); }
+  bool cancelled() const {
+    return std::any_of(cancel.begin(), cancel.end(),
+                       [](const auto& flag) { return flag && flag->load(); });
+  }
 
   ~State() {
     closeHandles();
@@ -545,7 +548,7 @@ std::shared_ptr<droid::InputStream> HttpURLConnection::getErrorStream() {
 void HttpURLConnection::disconnect() { state_->closeHandles(); }
 
 void HttpURLConnection::setCancelFlag(std::shared_ptr<const std::atomic<bool>> flag) {
-  state_->cancel = std::move(flag);
+  state_->cancel.push_back(std::move(flag));
 }
 
 const std::string& HttpURLConnection::host() const { return state_->host; }

@@ -61,7 +61,8 @@ class HttpURLConnection {
   std::shared_ptr<droid::InputStream> getErrorStream();
   void disconnect();
   // A flag that any thread may set to end the request (a transfer in flight
-  // fails with SocketException "Socket closed" within 100 ms).
+  // fails with SocketException "Socket closed" within 100 ms). Each call adds
+  // one: any of them ends it.
   void setCancelFlag(std::shared_ptr<const std::atomic<bool>> flag);
 
   // What the URL was split into.

@@ -26,7 +26,10 @@ DROID_DECLARE_EXCEPTION(UnknownFrameException, droid::IOException, "java.io.IOEx
 DROID_DECLARE_EXCEPTION(ServerErrorException, droid::IOException, "java.io.IOException");
 // the game server's end of the game connection once it was reached;
 DROID_DECLARE_EXCEPTION(ClosedByServerException, droid::EOFException, "java.io.EOFException");
-// a web API reply the server ended before it was whole (nothing, or part).
+// a web API reply the server ended before it was whole (nothing, or part);
 DROID_DECLARE_EXCEPTION(ReplyEndedException, droid::IOException, "java.io.IOException");
+// the game server's reset of the game connection (the peer's end, not the
+// player's network).
+DROID_DECLARE_EXCEPTION(ResetByServerException, SocketException, "java.net.SocketException");
 
 }  // namespace orvek

@@ -128,7 +128,7 @@ Use::~Use() {
       throw SocketException("Socket closed");
     case ECONNRESET:
     case EPIPE:
-      throw SocketException("Connection reset");
+      throw ResetByServerException("Connection reset");
     case EAGAIN:
 #if EWOULDBLOCK != EAGAIN
     case EWOULDBLOCK:

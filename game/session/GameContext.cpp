@@ -57,6 +57,31 @@ void GameContext::request(const std::string& path, const droid::JSONObject& body
       });
 }
 
+void GameContext::windowRequest(const std::string& path, const droid::JSONObject& body,
+                                std::function<void(droid::JSONObject, std::exception_ptr)> then) {
+  const std::weak_ptr<GameContext> owner = weak_from_this();
+  auto call = std::make_shared<std::shared_ptr<Api::Call>>();
+  const std::shared_ptr<Api::Call> handle = api->windowRequest(
+      path, body,
+      [owner, call, then = std::move(then)](droid::JSONObject reply, std::exception_ptr failure) {
+        const std::shared_ptr<GameContext> self = owner.lock();
+        if (!self) return;
+        self->ui(droid::Runnable([then, reply, failure, call] {
+          // Ended after the reply came and before its turn: dropped.
+          if (*call && (*call)->cancelled()) return;
+          then(reply, failure);
+        }));
+      });
+  *call = handle;
+  std::erase_if(windowCalls_, [](const auto& c) { return c.use_count() == 1 || c->cancelled(); });
+  windowCalls_.push_back(handle);
+}
+
+void GameContext::endWindowCalls() {
+  for (const auto& call : windowCalls_) call->cancel();
+  windowCalls_.clear();
+}
+
 std::string GameContext::t(const std::string& key, const std::vector<droid::Obj>& args) {
   return i18n->tv(key, args);
 }

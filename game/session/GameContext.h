@@ -23,6 +23,7 @@
 #include "droid/content/preferences.h"
 #include "droid/data/json.h"
 #include "game/diag/KindLog.h"
+#include "game/net/Api.h"
 
 namespace droid {
 class Bitmap;
@@ -37,7 +38,6 @@ class View;
 namespace orvek {
 
 class ActionSender;
-class Api;
 class CharacterArt;
 class Diagnostics;
 class GameState;
@@ -68,6 +68,14 @@ class GameContext : public droid::Activity, public std::enable_shared_from_this<
   // The context is held weakly meanwhile: a reply that outlives it is dropped.
   void request(const std::string& path, const droid::JSONObject& body,
                std::function<void(droid::JSONObject, std::exception_ptr)> then);
+  // As request, for a window: on the web API's windows' worker, so that it
+  // never holds sign-in, the roster or entry, and ended (its `then` never
+  // run) by endWindowCalls.
+  void windowRequest(const std::string& path, const droid::JSONObject& body,
+                     std::function<void(droid::JSONObject, std::exception_ptr)> then);
+  // Ends every window's call still on its way: a window closed, or the
+  // world was left.
+  void endWindowCalls();
 
   // --- Translation and units ---------------------------------------------------------
 
@@ -166,6 +174,8 @@ class GameContext : public droid::Activity, public std::enable_shared_from_this<
  private:
   // Whether an owned item's untranslated text was recorded.
   KindLog untranslated_{"OrvekGame"};
+  // The windows' calls on their way (UI thread); ended ones are pruned.
+  std::vector<std::shared_ptr<Api::Call>> windowCalls_;
 };
 
 }  // namespace orvek

@@ -91,6 +91,12 @@ WALK_MAP = {"terrainKey": "0123456789abcdef0123456789abcdef",
             "navigation": [[x, 8, True] for x in range(8, 14)]}
 
 
+def reset(conn):
+    """Ends the connection with a reset instead of a close."""
+    conn.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+    conn.close()
+
+
 def run(scenario, peer):
     if scenario == "walk":
         # One walking step: the action is answered by its accepted result.
@@ -213,8 +219,8 @@ def run(scenario, peer):
     elif scenario.startswith("end-"):
         # A first state the world can show; a second later the connection
         # ends by a superseding login, a frame over the decoding budget, a NaN
-        # in a monster's "hp" or a member nested 65 deep that the client never
-        # reads.
+        # in a monster's "hp", a member nested 65 deep that the client never
+        # reads, a next state that drips in, or a reset.
         peer.send(16, state("e1", 1, {"time": 100, "map": WALK_MAP, "player": walker(10, 1, []),
                                       "entities": []}, welcome=True, protocol=3))
         peer.serve(1, timeout=1)
@@ -229,6 +235,16 @@ def run(scenario, peer):
             payload = bytes([head[0] + 1]) + head[1:] + msgpack.packb("state") + \
                 bytes([body[0] + 1]) + body[1:] + msgpack.packb("junk") + junk
             peer.conn.sendall(struct.pack(">HI", 16, len(payload)) + payload)
+        elif scenario == "end-drip":
+            # The next state one byte a second: the socket stays busy, yet no
+            # whole frame comes within the silence limit.
+            data = frame(16, state("e1", 2, {"time": 101}, delta=True))
+            for i in range(min(len(data), 14)):
+                peer.conn.sendall(data[i:i + 1])
+                time.sleep(1.0)
+        elif scenario == "end-reset":
+            reset(peer.conn)
+            return
         elif scenario == "end-nan":
             peer.send(16, state("e1", 2, {"time": 101, "entities": [
                 {"id": "m1", "kind": "monster", "x": 11, "y": 8, "hp": float("nan")}]}))
@@ -238,6 +254,11 @@ def run(scenario, peer):
                 deep = {"d": deep}
             peer.send(16, state("e1", 2, {"time": 101}, unread=deep))
         peer.serve(1, timeout=3)
+    elif scenario == "reset":
+        # The server resets the open connection.
+        peer.send(16, welcome("e1", 1))
+        peer.serve(1, timeout=1)
+        reset(peer.conn)
     elif scenario == "close":
         peer.send(16, welcome("e1", 1))
         peer.serve(1, timeout=5)
@@ -286,7 +307,9 @@ def main():
     listener.listen(1)
     game_port = listener.getsockname()[1]
     print(game_port, ticket_endpoint(game_port), flush=True)
-    listener.settimeout(20)
+    # A test may start several servers at once and reach the last only
+    # after the others' scenarios have run.
+    listener.settimeout(40)
     try:
         conn, _ = listener.accept()
     except socket.timeout:

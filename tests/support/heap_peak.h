@@ -2,10 +2,13 @@
 // The peak of the heap taken while a call runs, for tests that bound the
 // memory of a decode. Measured through AddressSanitizer's allocation hooks,
 // which see every allocation with its size; `available()` is false in builds
-// without it.
+// without it. And the memory held now, in every build.
+
+#include <unistd.h>
 
 #include <atomic>
 #include <cstddef>
+#include <cstdio>
 #include <functional>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -18,6 +21,7 @@
 
 #if defined(TEST_HEAP_PEAK)
 // From the sanitizer runtime (GCC ships no header for them).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*,
                                                                              std::size_t),
                                                          void (*free_hook)(const volatile void*));
@@ -25,6 +29,24 @@ extern "C" std::size_t __sanitizer_get_allocated_size(const volatile void* p);
 #endif
 
 namespace test {
+
+// The memory the process holds now, for tests that bound what a call leaves
+// behind, in every build: under AddressSanitizer the bytes of every live
+// allocation (what the code holds; the sanitizer keeps freed blocks aside on
+// its own), elsewhere the resident memory (what the code holds and what the
+// allocator keeps of what it freed).
+inline std::size_t heldBytes() {
+#if defined(TEST_HEAP_PEAK)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  long pages = 0, resident = 0;
+  if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return static_cast<std::size_t>(resident) * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+#endif
+}
 
 class HeapPeak {
  public:

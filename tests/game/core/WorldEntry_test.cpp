@@ -211,7 +211,8 @@ TEST_F(ConnectedEntry, TheStartReplyBuildsTheGameAndTheLostConnectionLeavesIt) {
 class EndedEntry : public WorldEntry {
  protected:
   std::vector<std::string> gamePorts() const override {
-    return {"end-superseded", "end-nan", "end-deep", "end-budget", "hangup"};
+    return {"end-superseded", "end-nan",   "end-deep", "end-budget",
+            "end-drip",       "end-reset", "hangup"};
   }
   // The last entry's ticket request: the server ends it without a reply.
   std::vector<droid::JSONObject> ticketsAfter() const override {
@@ -233,6 +234,7 @@ TEST_F(EndedEntry, TheRosterTellsWhyTheConnectionEnded) {
       activity->t("transport.unreadable_state"),     // a NaN refused by the decoder
       activity->t("transport.unreadable_state"),     // nesting past 64
       activity->t("transport.unreadable_state"),     // a frame over the decoding budget
+      activity->t("transport.server_closed"),        // the server's reset
       activity->t("transport.server_closed"),        // the server's close
       activity->t("transport.server_closed"),        // the ticket request ended unanswered
   };
@@ -251,6 +253,38 @@ TEST_F(EndedEntry, TheRosterTellsWhyTheConnectionEnded) {
   MainActivityProbe::accountUI(*activity)->showCharacters();
   ASSERT_TRUE(rosterAnswered());
   EXPECT_EQ(MainActivityProbe::accountUI(*activity)->statusText, "");
+}
+
+// A window's reply that drips at 100 bytes a second for far longer than
+// the test.
+class WindowCall : public WorldEntry {
+ protected:
+  droid::JSONObject routes() const override {
+    droid::JSONObject r = WorldEntry::routes();
+    r.put("/api/community", replies({Json::obj("mode", "trickle", "chunk", 100, "interval", 1,
+                                               "seconds", 60, "body", "{\"a\":1")}));
+    return r;
+  }
+};
+
+TEST_F(WindowCall, AWindowsSlowCallHoldsNotTheWayInAndEndsWhenAWindowCloses) {
+  bool slowAnswered = false, started = false;
+  activity->windowRequest("/api/community", droid::JSONObject(nullptr),
+                          [&](droid::JSONObject, std::exception_ptr) { slowAnswered = true; });
+  ASSERT_TRUE(waitFor([this] { return !sent("/api/community").empty(); }));
+  // The way into the world does not wait behind it.
+  activity->request("/api/game/start", Json::obj("characterId", "c1"),
+                    [&](droid::JSONObject, std::exception_ptr failure) { started = !failure; });
+  EXPECT_TRUE(waitFor([&] { return started; }, 5000));
+  // A window's close ends it: the next window's call runs at once, and
+  // the slow one's reply never comes.
+  activity->closeDialog();
+  bool nextAnswered = false;
+  activity->windowRequest("/api/game/leave", droid::JSONObject(),
+                          [&](droid::JSONObject, std::exception_ptr f) { nextAnswered = !f; });
+  EXPECT_TRUE(waitFor([&] { return nextAnswered; }, 5000));
+  advance(0);
+  EXPECT_FALSE(slowAnswered);
 }
 
 class PausedEntry : public WorldEntry {

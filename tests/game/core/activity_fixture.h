@@ -82,10 +82,13 @@ class ActivityTest : public droid::test::UiHostTest {
   // the looper runs what it is handed in turn, so once a request asked now
   // has been answered, so have they. False after `ms` (60 s).
   bool repliesTakenIn(int ms = 60000) {
-    auto answered = std::make_shared<bool>(false);
+    // One call behind those of each of the web API's two workers.
+    auto answered = std::make_shared<int>(0);
     activity->request("/api/test/replies-taken-in", droid::JSONObject(nullptr),
-                      [answered](droid::JSONObject, std::exception_ptr) { *answered = true; });
-    return waitFor([answered] { return *answered; }, ms);
+                      [answered](droid::JSONObject, std::exception_ptr) { ++*answered; });
+    activity->windowRequest("/api/test/replies-taken-in", droid::JSONObject(nullptr),
+                            [answered](droid::JSONObject, std::exception_ptr) { ++*answered; });
+    return waitFor([answered] { return *answered == 2; }, ms);
   }
   void TearDown() override {
     // A test may have ended and released the activity itself.

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -169,6 +171,32 @@ TEST(ApiCall, AReplyTheDecodingBudgetRefusesCostsLessThanItsBudget) {
   EXPECT_LT(peak, 3 * size + (size_t{4} << 20));
 }
 
+TEST(ApiCall, ARefusedReplyLeavesNoMemoryHeld) {
+  // Replies refused by the decoding budget, just over the reply limit and
+  // far over it: none leaves more held than a small part of its size.
+  constexpr long long kLimit = Api::REPLY_LIMIT;
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"/bomb", R"([{"emptyObjects":)" + std::to_string(kLimit / 3 - 3) + "}]"},
+      {"/over", R"([{"jsonSize":)" + std::to_string(kLimit + 1) + "}]"},
+      {"/endless", R"([{"jsonSize":)" + std::to_string(4 * kLimit) + "}]"},
+  };
+  droid::JSONObject routes;
+  routes.put("/ok", replies(R"([{"status":200,"body":"{}"}])"));
+  for (const auto& [path, reply] : cases) routes.put(path, replies(reply));
+  TestServer server(Json::obj("routes", routes));
+  auto api = std::make_shared<Api>(server.base());
+  api->call("/ok", nullptr);  // the transport's own first-use memory
+  for (const auto& [path, reply] : cases) {
+    SCOPED_TRACE(path);
+    const std::size_t before = ::test::heldBytes();
+    EXPECT_THROW(api->call(path, nullptr), std::exception);
+    const std::size_t after = ::test::heldBytes();
+    const std::size_t kept = after > before ? after - before : 0;
+    RecordProperty("kept_bytes_" + path.substr(1), std::to_string(kept));
+    EXPECT_LT(kept, std::size_t{20} << 20);
+  }
+}
+
 TEST(ApiCall, TransportFailuresAndTheirTexts) {
   test::RefusingPort refusing;
   const int port = refusing.port;
@@ -252,6 +280,65 @@ TEST(ApiRequest, TricklingReplyEndsAndTheNextRequestRuns) {
   EXPECT_LE(std::chrono::duration<double>(Clock::now() - began).count(), 8.0);
   std::lock_guard<std::mutex> hold(lock);
   EXPECT_EQ(seen, (std::vector<std::string>{"transport.timeout", "n=7"}));
+}
+
+TEST(ApiRequest, AWindowsSlowCallHoldsNoAccountCallAndEndsWithItsHandle) {
+  // A window's reply dripping at 100 bytes a second, for far longer than the test.
+  droid::JSONObject routes;
+  routes.put("/community", replies(R"([{"mode":"trickle","chunk":100,"interval":1,
+                                       "seconds":60,"body":"{\"a\":1"}])"));
+  routes.put("/ok", replies(R"([{"status":200,"body":"{\"n\":7}"}])"));
+  TestServer server(Json::obj("routes", routes));
+  auto api = std::make_shared<Api>(server.base(), std::make_shared<FakeTranslator>());
+  using Clock = std::chrono::steady_clock;
+  std::atomic<int> slowCalls{0}, accountCalls{0}, windowCalls{0};
+  const auto waitFor = [](const std::function<bool()>& done) {
+    for (int i = 0; i < 2000 && !done(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
+  };
+  const std::shared_ptr<Api::Call> slow = api->windowRequest(
+      "/community", nullptr, [&](droid::JSONObject, std::exception_ptr) { ++slowCalls; });
+  ASSERT_TRUE(waitFor([&] { return !server.requests().empty(); }));
+
+  // The account's road does not wait behind it.
+  const auto asked = Clock::now();
+  api->request("/ok", nullptr, [&](droid::JSONObject reply, std::exception_ptr f) {
+    if (!f && reply.optInt("n", 0) == 7) ++accountCalls;
+  });
+  ASSERT_TRUE(waitFor([&] { return accountCalls.load() == 1; }));
+  EXPECT_LE(std::chrono::duration<double>(Clock::now() - asked).count(), 5.0);
+
+  // Its handle ends it: the windows' next call runs at once and the slow
+  // one's callback never does.
+  slow->cancel();
+  const auto cancelled = Clock::now();
+  api->windowRequest("/ok", nullptr, [&](droid::JSONObject, std::exception_ptr f) {
+    if (!f) ++windowCalls;
+  });
+  ASSERT_TRUE(waitFor([&] { return windowCalls.load() == 1; }));
+  EXPECT_LE(std::chrono::duration<double>(Clock::now() - cancelled).count(), 5.0);
+  EXPECT_EQ(slowCalls.load(), 0);
+
+  // A call ended before it started never reaches the server.
+  const size_t before = server.requests().size();
+  const std::shared_ptr<Api::Call> blocker = api->windowRequest(
+      "/community", nullptr, [&](droid::JSONObject, std::exception_ptr) { ++slowCalls; });
+  const std::shared_ptr<Api::Call> waiting = api->windowRequest(
+      "/ok", nullptr, [&](droid::JSONObject, std::exception_ptr) { ++slowCalls; });
+  waiting->cancel();
+  blocker->cancel();
+  api->windowRequest("/ok", nullptr, [&](droid::JSONObject, std::exception_ptr f) {
+    if (!f) ++windowCalls;
+  });
+  ASSERT_TRUE(waitFor([&] { return windowCalls.load() == 2; }));
+  EXPECT_EQ(slowCalls.load(), 0);
+  std::vector<std::string> paths;
+  const std::vector<droid::JSONObject> after = server.requests();
+  for (size_t i = before; i < after.size(); ++i) paths.push_back(after[i].optString("path"));
+  // The blocker may have reached the server before its end; the waiting one never did.
+  EXPECT_EQ(std::count(paths.begin(), paths.end(), "/ok"), 1) << ::testing::PrintToString(paths);
 }
 
 TEST(ApiCookies, StoringAndChoosing) {

@@ -238,6 +238,8 @@ TEST(GameSocketTest, EachFailureTellsThePlayerItsCause) {
       {"refusal-long", "transport.server_error"},
       {"refusal-empty", "transport.server_error"},
       {"superseded", Api::errorKey("Personagem conectado em outro dispositivo.")},
+      // The server's reset is the server's end, not the player's network.
+      {"reset", "transport.server_closed"},
   };
   for (const auto& [scenario, key] : cases) {
     SCOPED_TRACE(scenario);
@@ -293,20 +295,28 @@ TEST(GameSocketTest, FullWriterQueueEndsTheConnection) {
   EXPECT_EQ(s.listener.events.back(), "disconnected");
 }
 
-TEST(GameSocketTest, SilenceDropsTheConnectionWithoutError) {
-  Session s("silence");
-  ASSERT_GT(s.server.port, 0);
-  s.socket->start();
-  ASSERT_TRUE(s.heard("disconnected", 1, 20));
-  std::lock_guard<std::mutex> hold(s.listener.mutex);
-  EXPECT_EQ(s.listener.events,
-            (std::vector<std::string>{"status:1", "message", "status:0", "disconnected"}));
-  const double silent =
-      std::chrono::duration<double>(s.listener.times[2] - s.listener.times[1]).count();
-  // The socket stamps the last message before the listener hears of it, so
-  // the silence seen here may be a little under the 8 s rule.
-  EXPECT_GE(silent, 7.9);
-  EXPECT_LE(silent, 13.0);  // the next heartbeat after 8 s, plus slack for a busy machine
+TEST(GameSocketTest, SilenceEndsTheConnectionAsAReadTimeOut) {
+  // A server silent after the welcome, and one that drips its next state a
+  // byte a second: no whole frame for more than 8 s either way.
+  for (const char* scenario : {"silence", "end-drip"}) {
+    SCOPED_TRACE(scenario);
+    Session s(scenario);
+    ASSERT_GT(s.server.port, 0);
+    s.socket->start();
+    ASSERT_TRUE(s.heard("disconnected", 1, 20));
+    std::lock_guard<std::mutex> hold(s.listener.mutex);
+    EXPECT_EQ(s.listener.events,
+              (std::vector<std::string>{"status:1", "message", "status:0", "error:Read timed out",
+                                        "disconnected"}));
+    ASSERT_EQ(s.listener.failures.size(), 1u);
+    EXPECT_THROW(std::rethrow_exception(s.listener.failures[0]), droid::SocketTimeoutException);
+    const double silent =
+        std::chrono::duration<double>(s.listener.times[2] - s.listener.times[1]).count();
+    // The socket stamps the last message before the listener hears of it, so
+    // the silence seen here may be a little under the 8 s rule.
+    EXPECT_GE(silent, 7.9);
+    EXPECT_LE(silent, 13.0);  // the next heartbeat after 8 s, plus slack for a busy machine
+  }
 }
 
 TEST(GameSocketTest, TricklingPeerBeforeTheWelcomeMeetsTheHandshakeDeadline) {
