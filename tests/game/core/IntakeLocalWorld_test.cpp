@@ -136,9 +136,9 @@ TEST_F(WorldEventTexts, AKillAndItsLootReadInThePlayersLanguage) {
   struct Case {
     std::string code, loot, letters;
   };
-  for (const Case& c : {Case{"es", "Botín recogido.", "Tienes cartas sin leer: 1."},
-                        Case{"en", "Loot collected.", "You have unread letters: 1."},
-                        Case{"pt-BR", "Saque coletado.", "Você tem cartas não lidas: 1."}}) {
+  for (const Case& c : {Case{"es", "Botín recogido.", "Tienes 1 carta sin leer."},
+                        Case{"en", "Loot collected.", "You have 1 unread letter."},
+                        Case{"pt-BR", "Saque coletado.", "Você tem 1 carta não lida."}}) {
     SCOPED_TRACE(c.code);
     activity->changeLanguage(c.code);
     test::WorldSession world;

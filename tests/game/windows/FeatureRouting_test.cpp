@@ -81,8 +81,8 @@ TEST_F(FeatureRoutingTest, RankingKeepsItsSectionOnlyWhileItsWindowIsOpen) {
   MainActivityProbe::rankingSection(*activity) = 3;
   route(page);
   // Opened afresh on the screen where the page that came starts: rank 21
-  // is on the second (ranks 11 to 23).
-  EXPECT_EQ(MainActivityProbe::rankingSection(*activity), 1);
+  // is on the third (ranks 18 to 24).
+  EXPECT_EQ(MainActivityProbe::rankingSection(*activity), 2);
   activity->closeDialog();
 }
 
