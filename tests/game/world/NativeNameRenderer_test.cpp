@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "droid/graphics/text_watch.h"
 #include "droid/lang/jstr.h"
 #include "game/art/NameFont.h"
 #include "game/character/OriginTitle.h"
@@ -731,6 +733,37 @@ TEST_F(NameTest, SpeechFadesInAndOut) {
     EXPECT_EQ(q[plain].tint, static_cast<float>(0x241529));
   }
   EXPECT_EQ(drawLabels(list(copy(ana)), t0 + 5000).size(), plain);
+}
+
+// The outlined texts the scene places glyph by glyph, a pet's name and a
+// bubble's line, are told to the thread's text watch at their drawn size.
+TEST_F(NameTest, OutlinedTextsAreToldToTheTextWatch) {
+  struct Heard : droid::TextWatch {
+    std::vector<droid::TextSeen> texts;
+    void seen(const droid::TextSeen& text) override { texts.push_back(text); }
+  } heard;
+  const long long t0 = now();
+  say("p1/c1", "Oi", t0);
+  Label ana = player("Ana");
+  ana.speechKey = "p1/c1";
+  Label pet("pet-1", "Outono", 600, 300, 0, 0, false);
+  pet.kind = "pet";
+  {
+    droid::WatchingText watching(heard);
+    drawLabels(list(copy(ana), copy(pet)), t0 + 1000);
+  }
+  drawLabels(list(copy(ana), copy(pet)), t0 + 1000);
+  // The letters baked into the glyph pictures are drawn into those, not
+  // onto the scene.
+  std::multiset<std::string> told;
+  for (const droid::TextSeen& t : heard.texts) {
+    if (t.target != nullptr) continue;
+    told.insert(t.text);
+    EXPECT_FLOAT_EQ(t.size, 11 * renderer().density) << t.text;
+    EXPECT_FALSE(t.clipped() || t.hidden()) << t.text;
+    EXPECT_GT(t.ink.x1 - t.ink.x0, 0) << t.text;
+  }
+  EXPECT_EQ(told, (std::multiset<std::string>{"Oi", "Outono"}));
 }
 
 TEST_F(NameTest, ABubbleSitsInsideTheView) {
