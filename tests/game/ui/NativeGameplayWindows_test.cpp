@@ -204,7 +204,7 @@ TEST_F(WindowShellTest, TallContentShrinksToFitOnlyAtAReadableSizeElseScrolls) {
     auto inner = std::make_shared<droid::ScrollView>(activity.get());
     inner->addView(column);
     outer->addView(inner);
-    droid::Dialog* dialog = show(outer, "mail");
+    droid::Dialog* dialog = show(outer, "events");
     ASSERT_NE(dialog, nullptr);
     auto* area = dynamic_cast<droid::ScrollView*>(column->getParent());
     ASSERT_NE(area, nullptr);
@@ -236,7 +236,7 @@ TEST_F(WindowShellTest, TallContentShrinksToFitOnlyAtAReadableSizeElseScrolls) {
     advance(0);
   }
   // Content without text may shrink to fit, as before.
-  droid::Dialog* dialog = show(std::make_shared<Probe>(300, 1240), "mail");
+  droid::Dialog* dialog = show(std::make_shared<Probe>(300, 1240), "events");
   EXPECT_NEAR(fitOf(dialog)->scale, 0.5f, 0.05f);
 }
 
@@ -258,12 +258,12 @@ TEST_F(WindowShellTest, AWindowOpenedAgainUnderItsKeyKeepsItsPlaceAndSize) {
 
   // Another key (or the same key after closing) starts from its own
   // content's height, on the same top line.
-  const droid::Rect party = frameOf(show(std::make_shared<Probe>(300, 120), "team"));
-  EXPECT_EQ(party.top, first.top);
-  EXPECT_EQ(party.height(), first.height() - 180);
+  const droid::Rect other = frameOf(show(std::make_shared<Probe>(300, 120), "events"));
+  EXPECT_EQ(other.top, first.top);
+  EXPECT_EQ(other.height(), first.height() - 180);
   activity->closeDialog();
   advance(0);
-  EXPECT_EQ(frameOf(show(std::make_shared<Probe>(300, 300), "team")), first);
+  EXPECT_EQ(frameOf(show(std::make_shared<Probe>(300, 300), "events")), first);
 }
 
 // The docked window is the one that reaches the top right corner: neither
