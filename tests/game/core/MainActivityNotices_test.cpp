@@ -461,9 +461,15 @@ TEST_F(NoticesInWorldTest, UnreadLettersMarkTheMailUntilRead) {
   };
   const auto spot = [&](const std::shared_ptr<droid::View>& owner, bool left) {
     auto at = std::dynamic_pointer_cast<droid::FrameLayout::LayoutParams>(owner->getLayoutParams());
-    return std::pair<int, int>{
-        left ? at->leftMargin - hud.px(5) : at->leftMargin + at->width - hud.px(15),
-        at->topMargin - hud.px(4)};
+    // A top corner, covering no more than half the button either way.
+    const int size = hud.px(20), l = at->leftMargin, t = at->topMargin;
+    int x = left ? l - hud.px(5) : l + at->width - hud.px(15);
+    int y = t - hud.px(4);
+    const int across = std::min(x + size, l + at->width) - std::max(x, l);
+    if (2 * across > at->width + 1)
+      x = left ? l + at->width / 2 - size : l + at->width - at->width / 2;
+    if (2 * (y + size - t) > at->height + 1) y = t + at->height / 2 - size;
+    return std::pair<int, int>{x, y};
   };
   const auto placed = [&] {
     auto p = std::dynamic_pointer_cast<droid::FrameLayout::LayoutParams>(
