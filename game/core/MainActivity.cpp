@@ -487,8 +487,6 @@ std::pair<int, int> MainActivity::contentSize() const {
 // --- Windows, notices and the feedback line ---------------------------------------
 
 void MainActivity::closeDialog() {
-  // What a window asked of the web API ends with it.
-  endWindowCalls();
   if (windowKey == "shop") shops->closed();
   if (windowKey == "depot") shops->depotClosed();
   if (openDialog) {

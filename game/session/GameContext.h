@@ -73,8 +73,7 @@ class GameContext : public droid::Activity, public std::enable_shared_from_this<
   // run) by endWindowCalls.
   void windowRequest(const std::string& path, const droid::JSONObject& body,
                      std::function<void(droid::JSONObject, std::exception_ptr)> then);
-  // Ends every window's call still on its way: a window closed, or the
-  // world was left.
+  // Ends every window's call still on its way (the world was left).
   void endWindowCalls();
 
   // --- Translation and units ---------------------------------------------------------

@@ -267,7 +267,7 @@ class WindowCall : public WorldEntry {
   }
 };
 
-TEST_F(WindowCall, AWindowsSlowCallHoldsNotTheWayInAndEndsWhenAWindowCloses) {
+TEST_F(WindowCall, AWindowsSlowCallHoldsNotTheWayInAndEndsWhenTheWorldIsLeft) {
   bool slowAnswered = false, started = false;
   activity->windowRequest("/api/community", droid::JSONObject(nullptr),
                           [&](droid::JSONObject, std::exception_ptr) { slowAnswered = true; });
@@ -276,9 +276,9 @@ TEST_F(WindowCall, AWindowsSlowCallHoldsNotTheWayInAndEndsWhenAWindowCloses) {
   activity->request("/api/game/start", Json::obj("characterId", "c1"),
                     [&](droid::JSONObject, std::exception_ptr failure) { started = !failure; });
   EXPECT_TRUE(waitFor([&] { return started; }, 5000));
-  // A window's close ends it: the next window's call runs at once, and
+  // Leaving the world ends it: the next window's call runs at once, and
   // the slow one's reply never comes.
-  activity->closeDialog();
+  activity->stopWorld();
   bool nextAnswered = false;
   activity->windowRequest("/api/game/leave", droid::JSONObject(),
                           [&](droid::JSONObject, std::exception_ptr f) { nextAnswered = !f; });
