@@ -8,8 +8,8 @@
 
 #include "droid/view/edit_text.h"
 #include "droid/view/view_misc.h"
-#include "game/centre/PadCenterShell.h"
 #include "game/centre/PadCenter.h"
+#include "game/centre/PadCenterShell.h"
 
 namespace orvek {
 

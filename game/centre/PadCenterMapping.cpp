@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "droid/lang/casemap.h"
+#include "game/centre/PadCenter.h"
 #include "game/centre/PadCenterShell.h"
 #include "game/diag/FailureLog.h"
 #include "game/input/CommandContext.h"
 #include "game/input/GameController.h"
 #include "game/pad/PadGlyph.h"
-#include "game/centre/PadCenter.h"
 
 namespace orvek {
 

@@ -10,12 +10,12 @@
 #include "droid/graphics/drawable.h"
 #include "droid/lang/jstr.h"
 #include "droid/view/edit_text.h"
+#include "game/centre/PadCenter.h"
 #include "game/centre/PadCenterParts.h"
 #include "game/centre/PadCenterShell.h"
 #include "game/diag/FailureLog.h"
 #include "game/input/CommandContext.h"
 #include "game/pad/PadGlyph.h"
-#include "game/centre/PadCenter.h"
 
 namespace orvek {
 

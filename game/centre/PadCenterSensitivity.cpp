@@ -6,12 +6,12 @@
 #include <string>
 
 #include "droid/view/view.h"
+#include "game/centre/PadCenter.h"
 #include "game/centre/PadCenterShell.h"
 #include "game/diag/FailureLog.h"
 #include "game/input/CommandContext.h"
 #include "game/pad/PadGlyph.h"
 #include "game/pad/PadInput.h"
-#include "game/centre/PadCenter.h"
 
 namespace orvek {
 

@@ -10,12 +10,12 @@
 #include <utility>
 #include <vector>
 
+#include "game/centre/PadCenter.h"
 #include "game/centre/PadCenterParts.h"
 #include "game/pad/PadControllerView.h"
 #include "game/pad/PadList.h"
 #include "game/pad/PadStickMeter.h"
 #include "game/pad/PadWidgets.h"
-#include "game/centre/PadCenter.h"
 
 namespace orvek {
 

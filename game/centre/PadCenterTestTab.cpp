@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "game/centre/PadCenter.h"
 #include "game/centre/PadCenterShell.h"
 #include "game/input/GameController.h"
 #include "game/pad/PadGlyph.h"
 #include "game/pad/PadInput.h"
-#include "game/centre/PadCenter.h"
 
 namespace orvek {
 

@@ -6,10 +6,10 @@
 
 #include "droid/graphics/bitmap.h"
 #include "droid/lang/exceptions.h"
+#include "game/centre/PadCenter.h"
 #include "game/pad/PadList.h"
 #include "game/pad/PadPart.h"
 #include "game/pad/PadWidgets.h"
-#include "game/centre/PadCenter.h"
 #include "kit_host.h"
 #include "support/error_of.h"
 

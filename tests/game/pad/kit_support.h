@@ -12,12 +12,12 @@
 
 #include "droid/content/assets.h"
 #include "droid/graphics/typeface.h"
+#include "game/centre/PadCenter.h"
 #include "game/pad/PadGlyph.h"
 #include "game/pad/PadList.h"
 #include "game/pad/PadModel.h"
 #include "game/pad/PadPart.h"
 #include "game/pad/PadWidgets.h"
-#include "game/centre/PadCenter.h"
 
 namespace orvek::PadModel {
 
