@@ -1686,6 +1686,10 @@ class Run:
                     lambda e: e.get("type") == "genesisChoose" and
                     e["action"].get("source") == "npc-guerra" and
                     e["action"].get("choice") == "join" and e["result"] == "ok")
+        # An answer leaves the conversation open (the server's next section
+        # or the player ends it): the player closes it to fight.
+        time.sleep(0.5)
+        self.key("Escape")
         time.sleep(0.5)
         self.tap_cell(14, 8)
         self.logged('"attack" on the enemy tower',

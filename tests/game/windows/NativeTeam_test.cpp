@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <limits>
 #include <optional>
@@ -220,10 +221,15 @@ TEST_F(TeamTest, ThePartyMarkCountsTheWaitingInvitationsWhereItShows) {
   auto hud = std::make_shared<NativeHud>(activity.get(), 1280, 720);
   ASSERT_TRUE(NativeHudProbe::partyMark(*hud));
   const auto spot = [&](const std::shared_ptr<droid::View>& owner) {
-    auto params =
-        std::dynamic_pointer_cast<droid::FrameLayout::LayoutParams>(owner->getLayoutParams());
-    return std::pair<int, int>{params->leftMargin + params->width - hud->px(15),
-                               params->topMargin - hud->px(4)};
+    auto at = std::dynamic_pointer_cast<droid::FrameLayout::LayoutParams>(owner->getLayoutParams());
+    // The top right corner, covering no more than half the button either way.
+    const int size = hud->px(20), l = at->leftMargin, t = at->topMargin;
+    int x = l + at->width - hud->px(15);
+    int y = t - hud->px(4);
+    const int across = std::min(x + size, l + at->width) - std::max(x, l);
+    if (2 * across > at->width + 1) x = l + at->width - at->width / 2;
+    if (2 * (y + size - t) > at->height + 1) y = t + at->height / 2 - size;
+    return std::pair<int, int>{x, y};
   };
   const auto placed = [&] {
     auto params = std::dynamic_pointer_cast<droid::FrameLayout::LayoutParams>(
