@@ -157,9 +157,11 @@ Host& S() {
   return host;
 }
 
-void fatal(const std::string& text) {
+// A start that cannot go on: the player's text on the standard error, the
+// log's own line (English, as every line of the log) in the log.
+void fatal(const std::string& text, const std::string& logged) {
   std::fprintf(stderr, "Orvek Devizu: %s\n", text.c_str());
-  droid::Log::e("OrvekHost", text);
+  droid::Log::e("OrvekHost", logged);
 }
 
 // A failure that reached one of the host's boundaries: logged and handed to
@@ -350,9 +352,8 @@ void produceFrame(std::int64_t start) {
     const bool over = kept < worldCount;
     if (over) {
       if (!s.overBudget)
-        droid::Log::w("OrvekHost", "Quadro excedeu o orçamento de geometria: " +
-                                       std::to_string(worldCount - kept) +
-                                       " quads do mundo descartados.");
+        droid::Log::w("OrvekHost", "Frame over the geometry budget: " +
+                                       std::to_string(worldCount - kept) + " world quads dropped.");
       s.quads.resize(static_cast<std::size_t>(kept) * 12);
       worldCount = kept;
     }
@@ -746,7 +747,7 @@ int run(const std::vector<std::string>& args,
   const Options options = parseOptions(args);
   const std::string missing = missingInstallFile();
   if (!missing.empty()) {
-    fatal(missingInstallMessage(missing));
+    fatal(missingInstallMessage(missing), "Incomplete install: missing " + missing);
     return 1;
   }
   droid::Looper::getMainLooper()->setWakeHook([] { detail::wake(); });
@@ -757,7 +758,8 @@ int run(const std::vector<std::string>& args,
   routeAlsaMessages();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) !=
       0) {
-    fatal(std::string("Não foi possível iniciar o SDL: ") + SDL_GetError());
+    const std::string why = SDL_GetError();
+    fatal("Não foi possível iniciar o SDL: " + why, "SDL could not start: " + why);
     return 1;
   }
   s.wakeEvent = SDL_RegisterEvents(1);
@@ -796,7 +798,7 @@ int run(const std::vector<std::string>& args,
   const int renderer =
       chooseRenderer(options.renderer, preference, [] { return render::vulkanPresentable(); });
   const bool vulkan = renderer == 1;
-  droid::Log::i("OrvekHost", vulkan ? "Renderizador: Vulkan" : "Renderizador: OpenGL 3.3");
+  droid::Log::i("OrvekHost", vulkan ? "Renderer: Vulkan" : "Renderer: OpenGL 3.3");
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (vulkan) {
     flags |= SDL_WINDOW_VULKAN;
@@ -819,7 +821,8 @@ int run(const std::vector<std::string>& args,
   }
   s.window = SDL_CreateWindow(s.title.c_str(), x, y, width, height, flags);
   if (!s.window) {
-    fatal(std::string("SDL_CreateWindow falhou (") + SDL_GetError() + ")");
+    const std::string why = SDL_GetError();
+    fatal("SDL_CreateWindow falhou (" + why + ")", "SDL_CreateWindow failed (" + why + ")");
     shutdown();
     return 1;
   }
@@ -831,8 +834,10 @@ int run(const std::vector<std::string>& args,
     s.backend = vulkan ? render::createVulkan(s.window) : render::createOpenGL(s.window);
   } catch (const std::exception& e) {
     fatal(std::string("Não foi possível iniciar o renderizador ") +
-          (vulkan ? "Vulkan" : "OpenGL 3.3") + ".\n\n" + e.what() +
-          "\n\nPara escolher outro, inicie o Orvek Devizu com --opengl ou --vulkan.");
+              (vulkan ? "Vulkan" : "OpenGL 3.3") + ".\n\n" + e.what() +
+              "\n\nPara escolher outro, inicie o Orvek Devizu com --opengl ou --vulkan.",
+          std::string("The ") + (vulkan ? "Vulkan" : "OpenGL 3.3") +
+              " renderer could not start: " + e.what());
     shutdown();
     return 1;
   }
@@ -852,7 +857,8 @@ int run(const std::vector<std::string>& args,
     s.started = true;
     s.client->start();
   } catch (const std::exception& e) {
-    fatal(std::string("O Orvek Devizu não conseguiu iniciar.\n\n") + e.what());
+    fatal(std::string("O Orvek Devizu não conseguiu iniciar.\n\n") + e.what(),
+          std::string("The client could not start: ") + e.what());
     if (s.client) {
       // A half-started activity is still taken down in order.
       try {
@@ -947,7 +953,7 @@ void toggleFullscreen() {
   }
   const Uint32 mode = s.fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
   if (SDL_SetWindowFullscreen(s.window, mode) != 0) {
-    droid::Log::w("OrvekHost", std::string("Tela cheia: ") + SDL_GetError());
+    droid::Log::w("OrvekHost", std::string("Fullscreen: ") + SDL_GetError());
     return;
   }
   s.fullscreen = !s.fullscreen;

@@ -35,7 +35,7 @@ struct Engine {
     if (manualOutput.load()) return;
     std::string why;
     if (!device.open(why)) {
-      detail::logWarning(kTag, "Saída de áudio indisponível (" + why + ")");
+      detail::logWarning(kTag, "Audio output unavailable (" + why + ")");
     }
   }
   // Never destroyed: a pool or the device's callback may still reach the
@@ -222,7 +222,7 @@ int SoundPool::load(const std::string& path, int /*priority*/) {
   Impl& p = *impl_;
   if (p.released) return 0;
   if (!isLoadableFile(path)) {
-    detail::logError(kTag, "load: arquivo ausente " + path);
+    detail::logError(kTag, "load: missing file " + path);
     return 0;
   }
   int id = ++p.lastSampleId;

@@ -24,6 +24,12 @@ bool isSpace(char16_t c) {
   return c == 0x09 || c == 0x20 || c == 0x2002 || c == 0x2003 || c == 0x2009 || c == 0x3000;
 }
 
+// The space at `k` ends a separating middle dot with a space before it.
+bool joinsNext(const std::u16string& u, int k) {
+  return k >= 2 && u[static_cast<size_t>(k - 1)] == 0x00B7 &&
+         isSpace(u[static_cast<size_t>(k - 2)]);
+}
+
 bool isIdeographic(char16_t c) {
   return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) ||
          (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF);
@@ -104,7 +110,8 @@ class LineBuilder {
         s += adv(k);
         char16_t c = u[static_cast<size_t>(k)];
         if (isSpace(c)) {
-          brk = k + 1;
+          // " · " joins what follows it: a line breaks before the dot.
+          if (!joinsNext(u, k)) brk = k + 1;
         } else if (s > limit && k > k0) {
           if (brk > k0) {
             lineEnd = brk;

@@ -211,9 +211,10 @@ void HudNotice::overGame(droid::FrameLayout* root, const NativeHudGeometry& geom
   place(layer.get(), Bounds{0, 0, band.width, band.height}, u, message, failed, fresh, true);
 
   const int width = round(band.width * u);
-  const int height = round(band.height * u);
+  const int height = std::max(round(band.height * u), stripHeight);
   const int x = origin[0] + round(band.x * u);
-  int y = origin[1] + round(band.y * u);
+  // A strip of more lines stands on the band's foot.
+  int y = origin[1] + round(band.y * u) + round(band.height * u) - height;
   // Over an open window the strip moves off the window's controls and text.
   const WindowShell& windows = activity->windows();
   if (windows.openDialog && windows.openDialog->isShowing()) {
@@ -264,6 +265,7 @@ void HudNotice::place(droid::FrameLayout* parent, const Bounds& bounds, float sc
   const int band = round(bounds.width * scale);
   int width = band;
   int offset = 0;
+  int taller = 0;
   if (hud && receipt) {
     text->setVisibility(GONE);
     receiptRow->setVisibility(VISIBLE);
@@ -274,11 +276,24 @@ void HudNotice::place(droid::FrameLayout* parent, const Bounds& bounds, float sc
     offset = (band - width) / 2;
   } else if (hud) {
     const float measured = text->paint.measureText(text->text.toString());
-    width = std::min(band, static_cast<int>(std::ceil(measured)) + text->getPaddingLeft() +
-                               text->getPaddingRight() + 2);
+    const int sides = round(9 * scale);
+    const int needed = static_cast<int>(std::ceil(measured)) + 2 * sides + 2;
+    width = std::min(band, needed);
     offset = (band - width) / 2;
     text->setVisibility(VISIBLE);
     receiptRow->setVisibility(GONE);
+    // What the band's one line cannot hold takes the lines it needs, the
+    // strip growing up from the band's foot.
+    const bool wraps = needed > band;
+    text->setSingleLine(!wraps);
+    text->setMaxLines(wraps ? MAX_HUD_LINES : 1);
+    const int rim = wraps ? round(3 * scale) : 0;
+    text->setPadding(sides, rim, sides, rim);
+    if (wraps) {
+      text->measure(MeasureSpec::makeMeasureSpec(width, MeasureSpec::EXACTLY),
+                    MeasureSpec::makeMeasureSpec(0, MeasureSpec::UNSPECIFIED));
+      taller = text->getMeasuredHeight();
+    }
   } else {
     text->setVisibility(VISIBLE);
     receiptRow->setVisibility(GONE);
@@ -286,7 +301,9 @@ void HudNotice::place(droid::FrameLayout* parent, const Bounds& bounds, float sc
 
   // A root of 32 dp or less still gets a notice of one pixel: zero and the
   // negative sizes would read as "match parent" or "wrap content".
-  const int height = std::max(1, round(bounds.height * scale));
+  const int height = std::max({1, round(bounds.height * scale), taller});
+  maxHeight = std::max(maxHeight, height);
+  if (hud) stripHeight = height;
   const int left = round(bounds.x * scale) + offset;
   const int top = round(bounds.y * scale);
   auto params = [&] {

@@ -6,12 +6,12 @@
 //
 // - over the HUD, while the world runs: inside a window of its own (the
 //   layer) that takes no input, in the notice band above the hotbar, as wide
-//   as its content and centred in the band; every fresh notice brings the
-//   layer above the windows opened since. Receipts show only here. The
-//   feedback queue decides how long it stays and clears it. While a window
-//   is open, the notice stands clear of its controls and text, and of those
-//   of what takes input over it (an item card): in the band when the band
-//   is free of them, else at the nearest height that is.
+//   as its content and centred in the band (a text the band's line cannot
+//   hold takes more lines, the strip growing up from the band's foot); every fresh notice brings
+//   the layer above the windows opened since. Receipts show only here. The feedback queue decides
+//   how long it stays and clears it. While a window is open, the notice stands clear of its
+//   controls and text, and of those of what takes input over it (an item card): in the band when
+//   the band is free of them, else at the nearest height that is.
 // - on the screen, before the world: a card at the top of the content root,
 //   at most 520 dp wide, that hides itself after its display time.
 //
@@ -52,6 +52,8 @@ class HudNotice : public droid::FrameLayout {
   // The longest text a label shows, in UTF-16 units: more than the widest
   // notice holds on its lines.
   static constexpr int MAX_TEXT = 256;
+  // The most lines of a notice over the HUD.
+  static constexpr int MAX_HUD_LINES = 3;
   // The most receipt items that get an icon: more than the band holds.
   static constexpr int MAX_ITEMS = 16;
 
@@ -127,6 +129,9 @@ class HudNotice : public droid::FrameLayout {
   bool unmarked = false;
   // Cap of the measured height in pixels; 0 for none.
   int maxHeight = 0;
+  // The height of the strip over the HUD, its band's or taller for more
+  // lines.
+  int stripHeight = 0;
   droid::Runnable hide;
   std::shared_ptr<droid::FrameLayout> layer;
   droid::WindowManager::LayoutParams layerParams;

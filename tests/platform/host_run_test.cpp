@@ -830,3 +830,49 @@ TEST(HostRun, AFreshPressStartsItsRepeatsAtZero) {
 }
 
 }  // namespace
+
+namespace {
+
+// A log line in English: plain ASCII and none of the words the player's
+// texts use for what the host reports.
+bool english(const std::string& line) {
+  if (std::any_of(line.begin(), line.end(), [](char c) { return (c & 0x80) != 0; })) return false;
+  for (const char* word : {"Renderizador", "Quadro", "Tela", "indispon"}) {
+    if (line.find(word) != std::string::npos) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// The host's log is for developers and support: English whatever the
+// player's language, in a process of its own so that its log file is the
+// one this test reads.
+TEST(HostRun, TheHostLogsInEnglish) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        [] {
+          testing_support::TempDir dir("orvek-host-log");
+          ::setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+          const int code = platform::run({"--opengl", "--window=160x120", "--qa-exit-after=0.5"},
+                                         [] { return std::make_unique<TestClient>(); });
+          EXPECT_EQ(code, 0);
+          std::ifstream in(dir.path() + "/Orvek Devizu/logs/orvek-devizu.log");
+          std::string line;
+          int host = 0;
+          bool renderer = false;
+          while (std::getline(in, line)) {
+            if (line.find(" OrvekHost: ") == std::string::npos) continue;
+            ++host;
+            renderer =
+                renderer || line.find("OrvekHost: Renderer: OpenGL 3.3") != std::string::npos;
+            EXPECT_TRUE(english(line)) << line;
+          }
+          EXPECT_GT(host, 0);
+          EXPECT_TRUE(renderer);
+        }();
+        std::exit(::testing::Test::HasFailure() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}

@@ -214,8 +214,8 @@ TEST_F(SoundPoolTest, FailedLoadsAndMissingFiles) {
   EXPECT_EQ(pool->play(bad, 1, 1, 1, 0, 1.0f), 0);
   std::vector<std::string> lines = log.lines();
   ASSERT_EQ(lines.size(), 2u);  // undecodable content is not logged
-  EXPECT_EQ(lines[0], "E SoundPool: load: arquivo ausente " + folder);
-  EXPECT_EQ(lines[1], "E SoundPool: load: arquivo ausente " + dir.file("missing.ogg"));
+  EXPECT_EQ(lines[0], "E SoundPool: load: missing file " + folder);
+  EXPECT_EQ(lines[1], "E SoundPool: load: missing file " + dir.file("missing.ogg"));
 }
 
 TEST_F(SoundPoolTest, NoticesArriveInLoadOrderAndNotAfterRelease) {
@@ -274,6 +274,26 @@ TEST(SoundPoolDevice, PlaysThroughTheOutputDevice) {
           pool->release();
           droid::detail::shutdownAudio();
           EXPECT_FALSE(droid::detail::audioDeviceOpen());
+        }();
+        std::exit(::testing::Test::HasFailure() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// A device that cannot be opened is logged, in English like every line of
+// the log, whatever the player's language.
+TEST(SoundPoolDevice, AMissingDeviceIsLoggedInEnglish) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        [] {
+          ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+          testing_support::LogLines log;
+          SoundPool::Builder().setMaxStreams(1).build()->release();
+          EXPECT_FALSE(droid::detail::audioDeviceOpen());
+          const std::vector<std::string> lines = log.lines();
+          ASSERT_EQ(lines.size(), 1u);
+          EXPECT_EQ(lines[0].rfind("W SoundPool: Audio output unavailable (", 0), 0u) << lines[0];
         }();
         std::exit(::testing::Test::HasFailure() ? 1 : 0);
       },

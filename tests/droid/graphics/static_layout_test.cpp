@@ -69,6 +69,11 @@ TEST_F(StaticLayoutTest, BreaksAfterSpacesHyphensAndIdeographs) {
   auto hs = layout("ab- cd", static_cast<int>(w("ab- c")));
   EXPECT_EQ(hs->getLineEnd(0), 4);  // after the space, not the hyphen
 
+  // " · " goes with what follows it: the break falls before the dot.
+  auto dot = layout("Guerreira · Nível 1", static_cast<int>(w("Guerreira · Nív")));
+  ASSERT_EQ(dot->getLineCount(), 2);
+  EXPECT_EQ(dot->getLineEnd(0), 10);
+
   auto cjk = layout("漢字かな", static_cast<int>(w("漢字") + 1));
   ASSERT_EQ(cjk->getLineCount(), 2);
   EXPECT_EQ(cjk->getLineEnd(0), 2);

@@ -310,6 +310,11 @@ TEST(Grammar, OneWordAndOneFormEach) {
       }
     }
   }
+  // The trade names the bag as the bag does.
+  i18n->setLanguage("pt-BR");
+  EXPECT_NE(droid::jstr::toLowerCase(i18n->t("trade.carried"))
+                .find(droid::jstr::toLowerCase(i18n->t("trade.backpack"))),
+            std::string::npos);
 }
 
 // The words of a text in lower case: runs of three letters or more (ASCII

@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "droid/app/dialog.h"
+#include "droid/lang/unicode.h"
 #include "droid/view/buttons.h"
 #include "game/art/CharacterView.h"
 #include "game/diag/FailureLog.h"
 #include "lobby_fixture.h"
+#include "support/view_tree.h"
 
 namespace orvek::test {
 namespace {
@@ -69,6 +71,48 @@ TEST_F(Roster, TheHerosNameIsNeverBrokenInsideAWord) {
     const droid::TextView& name = *ui->heroName;
     EXPECT_LE(name.paint.measureText("Aventureirona"),
               static_cast<float>(name.getWidth() - name.getPaddingLeft() - name.getPaddingRight()));
+  }
+}
+
+// A card's class and level break before the middle dot, never after it: the
+// dot and its spaces go with the level, at every size and in every language.
+class LongClass : public LobbyTest {
+ protected:
+  std::vector<droid::JSONObject> rosters() override {
+    return {reply(200, roster({hero("c1", "Lia", "arquissacerdotisa", "female", 5001)}))};
+  }
+  void more(droid::JSONObject& r) override {
+    droid::JSONObject catalog(lobbyCatalog());
+    catalog.getJSONArray("classes").put(
+        Json::obj("id", "arquissacerdotisa", "name", "Arquissacerdotisa"));
+    droid::JSONArray catalogs;
+    catalogs.put(reply(200, catalog.toString()));
+    r.put("/api/game/catalog", catalogs);
+  }
+};
+
+TEST_F(LongClass, TheCardNeverBreaksRightAfterTheMiddleDot) {
+  for (const auto& [width, height] : {std::pair{800, 600}, {1280, 720}}) {
+    for (const char* code : {"pt-BR", "en", "es"}) {
+      SCOPED_TRACE(testing::Message() << width << " x " << height << " " << code);
+      host->setSurfaceSize(width, height, 1.0f);
+      activity->changeLanguage(code);
+      ui->relayout();
+      frame();
+      droid::TextView* detail = nullptr;
+      testing_support::ViewTree::walk(ui->characterCards["c1"].get(), [&](droid::View* v) {
+        auto* text = dynamic_cast<droid::TextView*>(v);
+        if (text && text->text.toString().find("\u00B7") != std::string::npos) detail = text;
+      });
+      ASSERT_NE(detail, nullptr);
+      ASSERT_NE(detail->layout, nullptr);
+      const std::u16string shown = droid::jstr::toU16(detail->text.toString());
+      for (int line = 0; line + 1 < detail->layout->getLineCount(); ++line) {
+        std::u16string head = shown.substr(0, detail->layout->getLineEnd(line));
+        while (!head.empty() && head.back() == u' ') head.pop_back();
+        EXPECT_NE(head.back(), u'\u00B7') << detail->text.toString();
+      }
+    }
   }
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "droid/graphics/drawable.h"
+#include "droid/lang/jstr.h"
 #include "droid/view/image_view.h"
 #include "droid/view/text_view.h"
 #include "game/core/activity_fixture.h"
@@ -308,14 +309,57 @@ TEST_F(HudStripTest, AShortTextIsAsWideAsItselfAndCentredInTheBand) {
   EXPECT_EQ(notice->getWidth(), width);
   EXPECT_EQ(notice->text->layout->getLineCount(), 1);
 
-  // A text wider than the band is cut to it, on one line, with an ellipsis.
+  // A text longer than the strip's lines hold fills them, as wide as the
+  // band, and is cut on the last with an ellipsis.
   present(std::string(200, 'w'));
   EXPECT_EQ(params(*notice).width, band);
   EXPECT_EQ(params(*notice).leftMargin, 0);
   frame();
   ASSERT_NE(notice->text->layout, nullptr);
+  EXPECT_EQ(notice->text->layout->getLineCount(), HudNotice::MAX_HUD_LINES);
+  EXPECT_GT(notice->text->layout->getEllipsisCount(HudNotice::MAX_HUD_LINES - 1), 0);
+}
+
+// The turned-on PvP warning is read whole on the smallest and the usual
+// screen in every language: the strip takes the lines it needs, grown up
+// from the band's foot, its text never cut and never under 11 px.
+TEST_F(HudStripTest, ALongNoticeShowsWholeOnMoreLines) {
+  for (const auto& [width, height] : {std::pair{800, 600}, {1280, 720}}) {
+    const NativeHudGeometry hud(width, height, 1.0f);
+    const float u = hud.unit;
+    for (const char* code : {"pt-BR", "en", "es"}) {
+      activity->changeLanguage(code);
+      for (const char* key : {"main.event.pvp_on", "main.event.pvp_on.female"}) {
+        SCOPED_TRACE(testing::Message() << width << " x " << height << " " << code << " " << key);
+        const std::string message = activity->t(key);
+        notice->presentHud(root.get(), hud, false, false, message, false,
+                           droid::JSONObject(nullptr));
+        frame();
+        const droid::TextView& text = *notice->text;
+        ASSERT_NE(text.layout, nullptr);
+        const int lines = text.layout->getLineCount();
+        EXPECT_GE(lines, 2);
+        for (int line = 0; line < lines; ++line) EXPECT_EQ(text.layout->getEllipsisCount(line), 0);
+        EXPECT_EQ(text.layout->getLineEnd(lines - 1),
+                  static_cast<int>(droid::jstr::length(notice->marked(message, false))));
+        EXPECT_GE(text.effectiveTextSize(), 11.0f);
+        // Every line inside the strip, the strip inside the layer, whose foot
+        // is the band's.
+        EXPECT_LE(text.layout->getHeight(),
+                  text.getHeight() - text.getPaddingTop() - text.getPaddingBottom());
+        EXPECT_EQ(notice->getHeight(), window()->params.height);
+        EXPECT_EQ(window()->params.y + window()->params.height,
+                  round(hud.notice.y * u) + round(hud.notice.height * u));
+        EXPECT_LE(notice->getWidth(), round(hud.notice.width * u));
+      }
+    }
+  }
+  // A short one goes back to the band's one line.
+  notice->presentHud(root.get(), geometry, false, false, "abc", false, droid::JSONObject(nullptr));
+  frame();
   EXPECT_EQ(notice->text->layout->getLineCount(), 1);
-  EXPECT_GT(notice->text->layout->getEllipsisCount(0), 0);
+  EXPECT_EQ(window()->params.height, round(22 * geometry.unit));
+  EXPECT_EQ(window()->params.y, round(geometry.notice.y * geometry.unit));
 }
 
 TEST_F(HudStripTest, AFreshNoticeComesBackOnTopAndAReflowMovesItInPlace) {
