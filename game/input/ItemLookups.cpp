@@ -5,6 +5,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,16 @@ void PlayerCommands::inspect(const droid::JSONObject& item, bool equipped, const
 
 // --- Pictures --------------------------------------------------------------------
 
+std::optional<IconFrame> PlayerCommands::cut(const droid::JSONObject& item, int ratio,
+                                             const droid::Bitmap& image) {
+  try {
+    return IconFrame(item, ratio, image.getWidth(), image.getHeight());
+  } catch (const droid::IllegalArgumentException& e) {
+    pictures_.skipped(&activity, "game", "item picture", e);
+    return std::nullopt;
+  }
+}
+
 std::shared_ptr<droid::Bitmap> PlayerCommands::icon(const droid::JSONObject& item) {
   if (!item) return nullptr;
   if (state.baseOf(item) == "survival-diamond")
@@ -187,8 +198,9 @@ std::shared_ptr<droid::Bitmap> PlayerCommands::icon(const droid::JSONObject& ite
     if (cached != atlasIcons_.end()) return cached->second;
     const std::shared_ptr<droid::Bitmap> atlas = PackagedPictures::atlas(activity.getAssets());
     if (!atlas) return nullptr;
-    const IconFrame frame(item, 1, atlas->getWidth(), atlas->getHeight());
-    auto cell = droid::Bitmap::createBitmap(atlas, frame.x, frame.y, frame.width, frame.height);
+    const std::optional<IconFrame> frame = cut(item, 1, *atlas);
+    if (!frame) return nullptr;
+    auto cell = droid::Bitmap::createBitmap(atlas, frame->x, frame->y, frame->width, frame->height);
     atlasIcons_.emplace(static_cast<int>(index), cell);
     return cell;
   }
@@ -211,6 +223,10 @@ std::shared_ptr<droid::Bitmap> PlayerCommands::icon(const droid::JSONObject& ite
   key += '#';
   key += animation ? animation.toString() : "{}";
   key += '#';
+  key += frameSize(item, "sx");
+  key += ',';
+  key += frameSize(item, "sy");
+  key += ',';
   key += frameSize(item, "frameWidth");
   key += ',';
   key += frameSize(item, "frameHeight");
@@ -221,9 +237,14 @@ std::shared_ptr<droid::Bitmap> PlayerCommands::icon(const droid::JSONObject& ite
       droid::BitmapFactory::decodeFile(activity.updater->file(path).getPath());
   if (!image) throw droid::IOException(activity.t("main.error.icon", path));
 
+  const std::optional<IconFrame> cutOut = cut(item, ratio, *image);
+  if (!cutOut) {
+    image->recycle();
+    return nullptr;
+  }
+  const IconFrame& frame = *cutOut;
   std::shared_ptr<droid::Bitmap> result;
   try {
-    const IconFrame frame(item, ratio, image->getWidth(), image->getHeight());
     if (frame.frameWidth == frame.width && frame.frameHeight == frame.height) {
       result = droid::Bitmap::createBitmap(image, frame.x, frame.y, frame.width, frame.height);
     } else {

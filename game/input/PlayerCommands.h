@@ -24,6 +24,8 @@
 #include "droid/app/dialog.h"
 #include "droid/content/looper.h"
 #include "droid/data/json.h"
+#include "game/art/IconFrame.h"
+#include "game/diag/KindLog.h"
 #include "game/session/ActionSender.h"
 
 namespace droid {
@@ -276,7 +278,9 @@ class PlayerCommands : public ActionSender {
                droid::View* anchor, droid::Runnable onClose);
   void inspect(const droid::JSONObject& item, bool equipped, const std::string& slot,
                droid::View* anchor, droid::Runnable onClose);
-  // The item's icon, cached by picture and frame; null when it has none.
+  // The item's icon, cached by picture and frame; null when it has none. A
+  // cut outside its picture or of no size (a server's number at its edge)
+  // leaves that item without one, the first such item recorded.
   std::shared_ptr<droid::Bitmap> icon(const droid::JSONObject& item);
   // A still or animated drawable of the item's picture; null when it has none.
   std::shared_ptr<droid::Drawable> itemDrawable(const droid::JSONObject& item, bool filter);
@@ -355,6 +359,13 @@ class PlayerCommands : public ActionSender {
   std::unordered_map<int, std::shared_ptr<droid::Bitmap>> atlasIcons_;
   // What was already told once (a control without a HUD view and the like).
   std::unordered_set<std::string> loggedOnce_;
+  // The item pictures whose cut was refused.
+  KindLog pictures_{"OrvekGame"};
+
+  // The cut of the item's icon out of its picture; none (recorded once)
+  // for one outside the picture or of no size.
+  std::optional<IconFrame> cut(const droid::JSONObject& item, int ratio,
+                               const droid::Bitmap& image);
 };
 
 }  // namespace orvek

@@ -285,10 +285,10 @@ TEST_F(ItemLookups, IconRefusals) {
     EXPECT_EQ(std::string(e.what()),
               activity->t("main.error.icon", "/game-assets/items/broken.png"));
   }
-  // A rectangle outside the picture caches nothing: the next good call decodes.
-  EXPECT_THROW(activity->icon(Json::obj("icon", "/game-assets/items/sheet.png", "sx", 14,
-                                        "frameWidth", 4, "frameHeight", 4)),
-               droid::IllegalArgumentException);
+  // A rectangle outside the picture gives no icon and caches nothing: the
+  // next good call decodes.
+  EXPECT_FALSE(activity->icon(Json::obj("icon", "/game-assets/items/sheet.png", "sx", 14,
+                                        "frameWidth", 4, "frameHeight", 4)));
 }
 
 TEST_F(ItemLookups, PackagedPicturesAreReadOnceAndMissingOnesGiveNoIcon) {

@@ -259,7 +259,9 @@ TEST_F(CardDisplay, TheNewBadgeGoesOnlyWhenTheInspectionIsTaken) {
 // A text the bundles do not know yet (the server's new item or new
 // description), or a number at the edge of what a row can hold: the bag
 // cell's card still opens with its actions, the text as sent, and the
-// first missing translation is recorded once however often cards open.
+// first missing translation is recorded once however often cards open. A
+// picture cut at such a number (outside its sheet, of no size) leaves that
+// item without its picture, recorded once.
 TEST_F(CardDisplay, ANewTextOrAnEdgeNumberStillOpensTheBagCellsCard) {
   const auto& i18n = *activity->i18n;
   const std::string equip = i18n.tv("item.equip", {});
@@ -272,12 +274,16 @@ TEST_F(CardDisplay, ANewTextOrAnEdgeNumberStillOpensTheBagCellsCard) {
       {"a new name", "name", std::string("Poção Nova")},
       {"a new description", "description", std::string("Uma descrição nova.")}};
   for (const test::HostileValue& hostile : test::hostileNumbers()) {
-    for (const char* key :
-         {"quantity", "attack", "weight", "requiredLevel", "price", "enhancement", "stars", "level",
-          "tier", "durability", "maxDurability", "starMultiplier"}) {
+    for (const char* key : {"quantity", "attack", "weight", "requiredLevel", "price", "enhancement",
+                            "stars", "level", "tier", "durability", "maxDurability",
+                            "starMultiplier", "sx", "sy", "frameWidth", "frameHeight"}) {
       cases.push_back({std::string(key) + " " + hostile.name, key, hostile.value});
     }
   }
+  const auto picture = [](const std::string& key) {
+    return key == "sx" || key == "sy" || key.rfind("frame", 0) == 0;
+  };
+  bool cut = false;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     carry();
@@ -308,6 +314,9 @@ TEST_F(CardDisplay, ANewTextOrAnEdgeNumberStillOpensTheBagCellsCard) {
     }
     // The texts come first: the first miss is recorded, nothing after it.
     EXPECT_EQ(test::recordedFailures(*activity, "Unknown translation key"), 1);
+    // The pictures come last; a text numbers no picture.
+    cut = cut || (picture(c.key) && c.value.index() != 5);
+    EXPECT_EQ(test::recordedFailures(*activity, "Icon rectangle outside"), cut ? 1 : 0);
   }
 }
 
