@@ -752,18 +752,26 @@ void NativeNameRenderer::speechBubble(const std::vector<Label>& labels, size_t i
   bubble(said->lines, label.x, y, alpha);
 }
 
-NativeNameRenderer::Area NativeNameRenderer::bubbleBox(const std::vector<std::string>& lines,
-                                                       float x, float y) {
+NativeNameRenderer::Area NativeNameRenderer::bubbleBody(const std::vector<std::string>& lines,
+                                                        float x, float y) {
   const float d = density;
   float widest = 0;
+  // At most a few lines: their runs are looked up again rather than kept.
   for (const std::string& line : lines) widest = std::max(widest, run(line)->width);
   const float W = widest + 14 * d;
   const float H = static_cast<float>(lines.size()) * 15 * d + 8 * d;
   const float B = y - 5 * d, T = B - H;
   float L = x - W / 2;
   L = std::max(std::min(L, static_cast<float>(view->getWidth()) - W - 4 * d), 4 * d);
+  return {L, T, L + W, B};
+}
+
+NativeNameRenderer::Area NativeNameRenderer::bubbleBox(const std::vector<std::string>& lines,
+                                                       float x, float y) {
+  const float d = density;
+  const Area body = bubbleBody(lines, x, y);
   // Its border a pixel out, its tail below.
-  return {L - d, T - d, L + W + d, B + 5 * d};
+  return {body[0] - d, body[1] - d, body[2] + d, body[3] + 5 * d};
 }
 
 // --- Name font --------------------------------------------------------------------------
@@ -894,15 +902,8 @@ void NativeNameRenderer::levelUp(const Label& label, const NameLine& line, long 
 void NativeNameRenderer::bubble(const std::vector<std::string>& lines, float x, float y,
                                 float alpha) {
   const float d = density;
-  float widest = 0;
-  // At most a few lines: their runs are looked up twice rather than kept.
-  for (const std::string& line : lines) widest = std::max(widest, run(line)->width);
-  const float W = widest + 14 * d;
-  const float H = static_cast<float>(lines.size()) * 15 * d + 8 * d;
-  const float B = y - 5 * d, T = B - H;
-  float L = x - W / 2;
-  L = std::max(std::min(L, static_cast<float>(view->getWidth()) - W - 4 * d), 4 * d);
-  const float R = L + W;
+  const auto [L, T, R, B] = bubbleBody(lines, x, y);
+  const float W = R - L, H = B - T;
   const float tx = std::max(std::min(x, R - 6 * d), L + 6 * d);
   const int body = 0x241529, border = 0xb99258;
   const float bodyAlpha = 0.78f * alpha, borderAlpha = 0.9f * alpha;

@@ -335,6 +335,9 @@ class NativeNameRenderer {
   void speechBubble(const std::vector<Label>& labels, size_t index, long long now);
   // The area a bubble drawn at (x, y) covers, its border and tail with it.
   Area bubbleBox(const std::vector<std::string>& lines, float x, float y);
+  // The bubble's body alone (left, top, right, bottom), its tail's tip at
+  // (x, y): what it draws and what bubbleBox widens by its border and tail.
+  Area bubbleBody(const std::vector<std::string>& lines, float x, float y);
   // The placed area of each label of the last separate (an index into
   // placedAreas_, -1 for none), and the bubbles drawn so far this frame.
   std::vector<long long> labelAreas_;
