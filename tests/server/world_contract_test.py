@@ -63,12 +63,12 @@ class Game:
     def until(self, test, seconds=5):
         """Reads the clock's frames until the game's state passes `test`; the
         state."""
-        deadline = time.monotonic() + seconds
-        while not test(self.state):
-            assert time.monotonic() < deadline, "no such state"
-            frame = self.reader.read_frame(1)
-            if frame is not None and frame[0] == 16:
-                self.state = merged(self.state, frame[1])
+        def seen(kind, message):
+            if kind == 16:
+                self.state = merged(self.state, message)
+        if not test(self.state) and \
+                not world_kit.watch(self.reader, lambda: test(self.state), seconds, seen):
+            raise AssertionError("no such state")
         return self.state
 
     def close(self):

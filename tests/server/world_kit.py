@@ -180,6 +180,22 @@ def watch(reader, holds, seconds=5, seen=None):
     return False
 
 
+def state_until(reader, test, seconds=5, seen=None):
+    """Reads a game connection's frames, each to `seen` (type, message) when
+    given, until a state frame passes `test`; that frame's message. Fails
+    when none does within `seconds`."""
+    found = []
+
+    def note(kind, message):
+        if seen is not None:
+            seen(kind, message)
+        if kind == 16 and not found and test(message):
+            found.append(message)
+    if not watch(reader, lambda: bool(found), seconds, note):
+        raise AssertionError("no such state")
+    return found[0]
+
+
 class Quiet:
     """A log that goes nowhere."""
 

@@ -6,22 +6,12 @@ usage: world_trade_test.py [--keys KEYDIR] [unittest arguments]
 """
 import time
 
-from world_kit import World, WorldCase, Quiet, answer
+from world_kit import World, WorldCase, Quiet, answer, state_until
 import world_kit
 
 
 class Trade(WorldCase):
     """Trades with the scripted player Bruna."""
-
-    @staticmethod
-    def until(reader, test, seconds=5):
-        """The first state frame that passes the test."""
-        deadline = time.monotonic() + seconds
-        while time.monotonic() < deadline:
-            item = reader.read_frame(1)
-            if item is not None and item[0] == 16 and test(item[1]):
-                return item[1]
-        raise AssertionError("no such state")
 
     def test_a_requested_trade_opens_takes_offers_and_swaps_on_two_confirmations(self):
         with World("--fresh") as w:
@@ -47,8 +37,8 @@ class Trade(WorldCase):
             self.assertEqual(trade["state"], "waiting")
             self.assertEqual(trade["partner"], {"name": "Bruna"})
             self.assertEqual(trade["theirs"]["items"], [])
-            opened = self.until(reader, lambda m: m["state"].get("trade", {}).get("state") ==
-                                "open")["state"]["trade"]
+            opened = state_until(reader, lambda m: m["state"].get("trade", {}).get("state") ==
+                                 "open")["state"]["trade"]
             self.assertEqual([(r["baseId"], r["quantity"]) for r in opened["theirs"]["items"]],
                              [("pocao_vida", 3)])
             self.assertEqual(opened["theirs"]["gold"], 250)
@@ -61,7 +51,7 @@ class Trade(WorldCase):
                 self.assertIn("error", send(n, dict(offer, type="tradeOffer")), offer)
             # She confirms the table she opened, as a player would: her side
             # shows it while the trade is still open.
-            self.until(reader, lambda m: (m["state"].get("trade") or {}).get(
+            state_until(reader, lambda m: (m["state"].get("trade") or {}).get(
                 "theirs", {}).get("confirmed") is True)
             # A new offer clears both confirmations, and she confirms again.
             send(5, {"type": "tradeOffer", "items": [{"id": potion["id"], "quantity": 1}],
@@ -70,7 +60,7 @@ class Trade(WorldCase):
                              [(potion["id"], 1, potion["baseId"])])
             self.assertEqual((trade["mine"]["confirmed"], trade["theirs"]["confirmed"]),
                              (False, False))
-            mine = self.until(reader, lambda m: (m["state"].get("trade") or {}).get(
+            mine = state_until(reader, lambda m: (m["state"].get("trade") or {}).get(
                 "theirs", {}).get("confirmed") is True)["state"]["trade"]
             self.assertEqual((mine["state"], mine["mine"]["confirmed"]), ("open", False))
             # The character's confirmation is the second one: the reply's

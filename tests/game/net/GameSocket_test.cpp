@@ -26,6 +26,7 @@
 #include "game/net/NetErrors.h"
 #include "game/net/NetTestSupport.h"
 #include "game/net/game_port_server.h"
+#include "support/error_of.h"
 
 namespace orvek {
 namespace {
@@ -481,21 +482,12 @@ void bindLoopback(int fd, sockaddr_in& address, socklen_t& length, bool listen) 
   ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
 }
 
-std::string failureOf(const std::function<void()>& step) {
-  try {
-    step();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "(none)";
-}
-
 TEST(GameSocketTest, SocketErrors) {
-  EXPECT_EQ(failureOf([] { fail(ECONNRESET, true); }), "Connection reset");
-  EXPECT_EQ(failureOf([] { fail(EAGAIN, true); }), "Read timed out");
-  EXPECT_EQ(failureOf([] { fail(ETIMEDOUT, false); }), "connect timed out");
-  EXPECT_EQ(failureOf([] { fail(EHOSTUNREACH, false); }), "Network is unreachable");
-  EXPECT_EQ(failureOf([] { fail(EINVAL, false); }), "Socket error 22");
+  EXPECT_EQ(::test::errorOf([] { fail(ECONNRESET, true); }), "Connection reset");
+  EXPECT_EQ(::test::errorOf([] { fail(EAGAIN, true); }), "Read timed out");
+  EXPECT_EQ(::test::errorOf([] { fail(ETIMEDOUT, false); }), "connect timed out");
+  EXPECT_EQ(::test::errorOf([] { fail(EHOSTUNREACH, false); }), "Network is unreachable");
+  EXPECT_EQ(::test::errorOf([] { fail(EINVAL, false); }), "Socket error 22");
   EXPECT_THROW(fail(EAGAIN, true), droid::SocketTimeoutException);
 
   // A port nobody listens on.
@@ -505,12 +497,13 @@ TEST(GameSocketTest, SocketErrors) {
   ASSERT_NO_FATAL_FAILURE(bindLoopback(probe, address, length, false));
   ::close(probe);
   GameSocket::Connection refused;
-  EXPECT_EQ(failureOf([&] { connectSocket(refused, "127.0.0.1", ntohs(address.sin_port), 5000); }),
-            "Connection refused");
+  EXPECT_EQ(
+      ::test::errorOf([&] { connectSocket(refused, "127.0.0.1", ntohs(address.sin_port), 5000); }),
+      "Connection refused");
 
   // Closing a connection without users closes it at once; guards then fail.
   GameSocket::Connection idle;
-  EXPECT_EQ(failureOf([&] { Use use(idle); }), "Socket closed");
+  EXPECT_EQ(::test::errorOf([&] { Use use(idle); }), "Socket closed");
   EXPECT_TRUE(shutSocket(idle));
   EXPECT_FALSE(shutSocket(idle));
 }
@@ -533,8 +526,8 @@ TEST(GameSocketTest, CloseDuringConnect) {
   std::string failure;
   Clock::time_point ended;
   std::thread connecting([&] {
-    failure =
-        failureOf([&] { connectSocket(connection, "127.0.0.1", ntohs(address.sin_port), 10000); });
+    failure = ::test::errorOf(
+        [&] { connectSocket(connection, "127.0.0.1", ntohs(address.sin_port), 10000); });
     ended = Clock::now();
   });
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -543,7 +536,7 @@ TEST(GameSocketTest, CloseDuringConnect) {
   connecting.join();
   for (int c : fillers) ::close(c);
   ::close(server);
-  if (failure == "(none)") GTEST_SKIP() << "the kernel accepted past the backlog";
+  if (failure.empty()) GTEST_SKIP() << "the kernel accepted past the backlog";
   EXPECT_EQ(failure, "Socket closed");
   // 100 ms between checks; generous for a busy machine.
   EXPECT_LT(std::chrono::duration<double>(ended - closedAt).count(), 1.0);

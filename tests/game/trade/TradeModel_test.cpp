@@ -10,22 +10,13 @@
 #include <vector>
 
 #include "droid/lang/exceptions.h"
+#include "support/error_of.h"
 
 namespace orvek {
 namespace {
 
 using droid::JSONArray;
 using droid::JSONObject;
-
-// The key of the refusal, or "" when the call passes.
-std::string refusal(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const droid::IllegalArgumentException& e) {
-    return e.what();
-  }
-  return "";
-}
 
 JSONObject player(int extra = 0) {
   JSONObject p(R"({"gold": 100, "inventory": [
@@ -104,7 +95,7 @@ TEST(TradeModel, ToggleAddsTheWholeStackOrTakesEveryLineOfTheIdOff) {
   }
   many = TradeModel::toggle(many, TradeModel::owned(wide, "a"));
   EXPECT_EQ(TradeModel::lines(many).size(), 20u);
-  EXPECT_EQ(refusal([&] { TradeModel::toggle(many, TradeModel::owned(wide, "b")); }),
+  EXPECT_EQ(::test::errorOf([&] { TradeModel::toggle(many, TradeModel::owned(wide, "b")); }),
             "trade.error.lines");
   EXPECT_EQ(TradeModel::lines(TradeModel::toggle(many, TradeModel::owned(wide, "a"))).size(), 19u);
 }
@@ -127,7 +118,7 @@ TEST(TradeModel, TypedGoldAndQuantities) {
                {"abc", -1}};
   for (const Gold& g : golds) {
     JSONObject out(nullptr);
-    const std::string key = refusal([&] { out = TradeModel::gold(offer, g.text, items); });
+    const std::string key = ::test::errorOf([&] { out = TradeModel::gold(offer, g.text, items); });
     if (g.gold < 0) {
       EXPECT_EQ(key, "trade.error.gold") << g.text;
     } else {
@@ -149,7 +140,8 @@ TEST(TradeModel, TypedGoldAndQuantities) {
                     {"worn", "1", "trade.error.item"}};
   for (const Quantity& q : quantities) {
     JSONObject out(nullptr);
-    EXPECT_EQ(refusal([&] { out = TradeModel::quantity(offer, q.id, q.text, items); }), q.key)
+    EXPECT_EQ(::test::errorOf([&] { out = TradeModel::quantity(offer, q.id, q.text, items); }),
+              q.key)
         << q.id << " " << q.text;
     if (!*q.key) {
       EXPECT_EQ(TradeModel::lines(out)[0].optLong("quantity", 0), TradeModel::units(q.text, 5));
@@ -184,7 +176,7 @@ TEST(TradeModel, CheckRefusesInItsOrder) {
       {"[]", 0, ""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(refusal([&] { TradeModel::check(offerOf(c.items, c.gold), items); }), c.key)
+    EXPECT_EQ(::test::errorOf([&] { TradeModel::check(offerOf(c.items, c.gold), items); }), c.key)
         << c.items;
   }
 }

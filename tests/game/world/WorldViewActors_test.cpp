@@ -10,20 +10,11 @@
 
 #include "droid/lang/exceptions.h"
 #include "game/world/world_view_probe.h"
+#include "support/error_of.h"
 #include "world_fixture.h"
 
 namespace orvek::test {
 namespace {
-
-template <class E, class F>
-std::string thrown(F&& f) {
-  try {
-    f();
-  } catch (const E& e) {
-    return e.what();
-  }
-  return "(none)";
-}
 
 droid::JSONArray texts(const std::vector<std::string>& list) {
   droid::JSONArray a;
@@ -113,10 +104,10 @@ TEST_F(WorldActorView, AnimationStatesAndFrames) {
   // Frames default to columns; a frame time of 0 or less counts as 1 ms.
   EXPECT_EQ(world->actorFrame(Json::obj("columns", 3, "ms", 0), "idle", nullptr, false, 7), 1);
 
-  EXPECT_EQ(thrown<droid::ArithmeticException>(
+  EXPECT_EQ(::test::failure<droid::ArithmeticException>(
                 [&] { world->actorFrame(Json::obj("frames", 0), "idle", nullptr, false, 5); }),
             "/ by zero");
-  EXPECT_EQ(thrown<droid::ArithmeticException>(
+  EXPECT_EQ(::test::failure<droid::ArithmeticException>(
                 [&] { world->drawSpriteFrame("x", Json::obj("columns", 0), 0, 0, 0, 0, 1); }),
             "/ by zero");
 }
@@ -328,15 +319,16 @@ TEST_F(WorldActorView, SupportEffectPosition) {
   EXPECT_FLOAT_EQ(world->supportEffectPosition(bat, 0).x, 3.0f);
 
   const auto blob = Json::obj("id", "c", "kind", "monster", "typeId", "blob");
-  EXPECT_EQ(thrown<droid::IllegalStateException>([&] { world->supportEffectPosition(blob, 0); }),
-            "Actor effect requires body height");
-  EXPECT_EQ(thrown<droid::IllegalStateException>(
+  EXPECT_EQ(
+      ::test::failure<droid::IllegalStateException>([&] { world->supportEffectPosition(blob, 0); }),
+      "Actor effect requires body height");
+  EXPECT_EQ(::test::failure<droid::IllegalStateException>(
                 [&] { world->supportEffectPosition(Json::obj("kind", "rock"), 0); }),
             "Tipo de entidade sem renderização de ator: rock");
-  EXPECT_EQ(thrown<droid::IllegalStateException>(
+  EXPECT_EQ(::test::failure<droid::IllegalStateException>(
                 [&] { world->supportEffectPosition(Json::obj("kind", "npc"), 0); }),
             "Ator npc sem typeId");
-  EXPECT_EQ(thrown<droid::IllegalStateException>([&] {
+  EXPECT_EQ(::test::failure<droid::IllegalStateException>([&] {
               world->supportEffectPosition(Json::obj("kind", "npc", "typeId", "ghost"), 0);
             }),
             "Ator npc sem definição em npcs: ghost");

@@ -13,21 +13,13 @@
 #include "droid/view/view_misc.h"
 #include "game/world/world_view_probe.h"
 #include "support/data_home.h"
+#include "support/error_of.h"
 #include "world_fixture.h"
 
 namespace orvek::test {
 namespace {
 
 using View = WorldView;
-
-std::string failureOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "(none)";
-}
 
 droid::JSONObject effectsState(int count, const std::string& fx) {
   auto s = state();
@@ -237,7 +229,7 @@ TEST_F(WorldTest, PairsArePublishedWholeWithThePartnerUnmoved) {
   EXPECT_EQ(out[1 + 24 + 2], 204);
   // A list ending on a lone paired record is refused whole.
   std::vector<float> none;
-  EXPECT_EQ(failureOf([&] { View::publish(list.data(), 1, 0, 0, none); }),
+  EXPECT_EQ(::test::errorOf([&] { View::publish(list.data(), 1, 0, 0, none); }),
             "Geometria incompleta do personagem.");
   EXPECT_TRUE(none.empty());
 }
@@ -283,13 +275,13 @@ TEST_F(WorldTest, IntakeBlocksCellsAndReadsTheNavigation) {
   auto bare = state();
   bare.getJSONObject("player").put("floor", 6);
   bare.getJSONObject("map").remove("navigation");
-  EXPECT_EQ(failureOf([&] { world->accept(bare); }), "Authoritative navigation is missing");
+  EXPECT_EQ(::test::errorOf([&] { world->accept(bare); }), "Authoritative navigation is missing");
 }
 
 TEST_F(WorldTest, ARejectedNavigationIsReadAgain) {
   auto bad = state();
   bad.getJSONObject("map").put("navigation", droid::JSONArray("[[1,1,true],[2,2]]"));
-  EXPECT_EQ(failureOf([&] { world->accept(bad); }), "Invalid authoritative navigation cell");
+  EXPECT_EQ(::test::errorOf([&] { world->accept(bad); }), "Invalid authoritative navigation cell");
   EXPECT_EQ(world->navigationFloor, -1);
   EXPECT_TRUE(world->navigationCells.empty());
   world->accept(state());
