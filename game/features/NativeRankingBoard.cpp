@@ -97,7 +97,9 @@ void NativeRankingBoard::page(CommandContext* activity, int32_t& section, const 
 void NativeRankingBoard::line(CartoonBoard& board, const std::string& rank, const std::string& name,
                               const std::string& third, const std::string& score, int x, int y,
                               int w, int h, int colour) {
-  const float t = static_cast<float>(std::min(h - 6, 28));
+  // Half the line: its plate's face is inset from the line's box by the
+  // plate's outline and its rim below, and a larger text runs over them.
+  const float t = static_cast<float>(std::min(h / 2, 28));
   board.label(rank, t, colour, Gravity::CENTER, true, 1, x, y, w / 9, h);
   board.label(name, t, colour, (Gravity::START | Gravity::CENTER_VERTICAL), true, 1, x + w / 5, y,
               3 * w / 8, h);

@@ -163,7 +163,8 @@ TEST_F(RankingTest, ALaterScreenHasAPanelForThePodiumAndAsksForThePageItNeeds) {
   activity->socket.reset();
 }
 
-// The table's lines read at 11 px or more on the smallest screen.
+// The table's lines read at 11 px or more on the smallest screen, and stand
+// inside their plates on every screen.
 TEST_F(RankingTest, TheTablesLinesAreLegibleOnEveryScreen) {
   for (const auto& [width, height] : {std::pair{800, 600}, {1280, 720}, {720, 1280}}) {
     SCOPED_TRACE(testing::Message() << width << " x " << height);
@@ -174,6 +175,10 @@ TEST_F(RankingTest, TheTablesLinesAreLegibleOnEveryScreen) {
       const droid::TextView* line = textView(root(), shown);
       ASSERT_TRUE(line) << shown;
       EXPECT_GE(test::text_fit::drawnSize(line), 11.0f) << shown;
+      // Inside the plate's face: its outline above and its outline and rim
+      // below take a quarter of its height.
+      ASSERT_TRUE(line->layout) << shown;
+      EXPECT_LE(line->layout->getHeight(), line->getHeight() * 3 / 4) << shown;
     }
   }
 }
