@@ -7,82 +7,36 @@
 // hang or trip a sanitizer, and no window may lay out more than it shows:
 // the roster at most an account's characters.
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "droid/app/ui_host.h"
-#include "droid/content/assets.h"
 #include "droid/content/looper.h"
-#include "droid/data/io.h"
 #include "droid/data/json.h"
 #include "droid/lang/system.h"
-#include "droid/view/progress.h"
 #include "droid/view/view_group.h"
-#include "droid/view/view_host.h"
 #include "game/core/MainActivity.h"
 #include "game/core/main_activity_probe.h"
 #include "game/features/Community.h"
 #include "game/login/LoginUI.h"
 #include "game/net/Api.h"
 #include "game/support/content_store.h"
-#include "support/data_home.h"
-#include "support/project_fonts.h"
+#include "local_world_activity.h"
 
 namespace {
 
 using droid::JSONObject;
 
-struct Lobby {
-  testing_support::TestDataHome home;
-  orvek::test::ContentStore store;
-  droid::UiHost* host = nullptr;
-  std::shared_ptr<orvek::MainActivity> activity;
+struct Lobby : fuzz_support::LocalWorldActivity {
   std::shared_ptr<droid::FrameLayout> content;
-  JSONObject catalog{nullptr};
 
-  Lobby() {
-    // The source tree is the installation: its packaged assets and resources.
-    droid::detail::setInstallDirForTesting(ORVEK_SOURCE_DIR);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    droid::SystemClock::setUptimeForTesting(1000000);
-    host = droid::UiHost::get();
-    host->resetForTesting();
-    droid::t2::setViewHost(host);
-    host->setSurfaceSize(1280, 720, 1.0f);
-    testing_support::useProjectFonts();
-    // The local world's art, for the portraits and the item icons.
-    const std::string art = ORVEK_SOURCE_DIR "/tests/server/world/generated";
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(art + "/game-assets")) {
-      if (!entry.is_regular_file()) continue;
-      store.put(entry.path().string().substr(art.size()),
-                droid::Files::readAllBytes(droid::File(entry.path().string())));
-    }
-    orvek::MainActivity::Setup setup;
-    setup.apiBase = "https://127.0.0.1:9";
-    setup.updater = store.install();
-    catalog = read("/tests/server/world/generated/catalog.json");
-    setup.catalog = catalog;
-    activity = std::make_shared<orvek::MainActivity>(std::move(setup));
-    activity->performCreate(nullptr);
-    activity->performResume();
-    // The start-up check answers on the activity's worker (at once, with no
-    // server) and shows the sign-in.
-    for (int i = 0; i < 2000 && orvek::MainActivityProbe::updateProgress(*activity) &&
-                    orvek::MainActivityProbe::updateProgress(*activity)->isIndeterminate();
-         ++i) {
-      drain();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+  Lobby() : LocalWorldActivity("/tests/server/world/generated/catalog.json") {
     // The windows of the game over a plain frame, with the local world's
     // player in its bag.
     content = std::make_shared<droid::FrameLayout>(activity.get());
@@ -92,16 +46,6 @@ struct Lobby {
     activity->characterId = "c1";
     activity->snapshot = read("/fuzz/corpus/world_state_fuzz/state.json");
     drain();
-  }
-
-  static JSONObject read(const char* path) {
-    return JSONObject(droid::Files::readString(droid::File(std::string(ORVEK_SOURCE_DIR) + path)));
-  }
-
-  void drain() { droid::Looper::getMainLooper()->runDue(droid::SystemClock::uptimeMillis()); }
-  void frame() {
-    std::vector<droid::Rect> damage;
-    host->render(damage);
   }
 };
 

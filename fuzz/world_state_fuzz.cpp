@@ -7,28 +7,20 @@
 // intake with a frame of its own. Whatever the object holds, nothing may
 // crash, hang or trip a sanitizer; what a window refuses is its own failure.
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "droid/app/ui_host.h"
-#include "droid/content/assets.h"
 #include "droid/content/looper.h"
-#include "droid/data/io.h"
 #include "droid/data/json.h"
 #include "droid/lang/system.h"
-#include "droid/view/progress.h"
 #include "droid/view/view_group.h"
-#include "droid/view/view_host.h"
 #include "game/common/Json.h"
 #include "game/core/MainActivity.h"
 #include "game/core/main_activity_probe.h"
@@ -42,10 +34,9 @@
 #include "game/windows/PlunderWindow.h"
 #include "game/world/Terrain.h"
 #include "game/world/WorldView.h"
+#include "local_world_activity.h"
 #include "render/backend.h"
-#include "support/data_home.h"
 #include "support/null_backend.h"
-#include "support/project_fonts.h"
 
 namespace {
 
@@ -53,50 +44,14 @@ using droid::JSONObject;
 
 using testing_support::NullBackend;
 
-struct World {
-  testing_support::TestDataHome home;
-  orvek::test::ContentStore store;
-  droid::UiHost* host = nullptr;
-  std::shared_ptr<orvek::MainActivity> activity;
+struct World : fuzz_support::LocalWorldActivity {
   NullBackend backend;
   std::vector<float> quads;
   unsigned turn = 0;
   JSONObject first{nullptr};
 
-  World() {
-    // The source tree is the installation: its packaged assets and resources.
-    droid::detail::setInstallDirForTesting(ORVEK_SOURCE_DIR);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    droid::SystemClock::setUptimeForTesting(1000000);
-    host = droid::UiHost::get();
-    host->resetForTesting();
-    droid::t2::setViewHost(host);
-    host->setSurfaceSize(1280, 720, 1.0f);
-    testing_support::useProjectFonts();
-    // The local world's content: HUD art, terrain, tile sheets, creatures,
-    // effects and items.
-    const std::string art = ORVEK_SOURCE_DIR "/tests/server/world/generated";
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(art + "/game-assets")) {
-      if (!entry.is_regular_file()) continue;
-      store.put(entry.path().string().substr(art.size()),
-                droid::Files::readAllBytes(droid::File(entry.path().string())));
-    }
-    orvek::MainActivity::Setup setup;
-    setup.apiBase = "https://127.0.0.1:9";
-    setup.updater = store.install();
-    // The local world's catalogue.
-    setup.catalog = read("/tests/server/world/generated/catalog.json");
-    activity = std::make_shared<orvek::MainActivity>(std::move(setup));
-    activity->performCreate(nullptr);
-    activity->performResume();
-    // The start-up check answers on the activity's worker (at once, with no
-    // server) and shows the sign-in; the game is built over it.
-    for (int i = 0; i < 2000 && orvek::MainActivityProbe::updateProgress(*activity) &&
-                    orvek::MainActivityProbe::updateProgress(*activity)->isIndeterminate();
-         ++i) {
-      drain();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+  World() : LocalWorldActivity("/tests/server/world/generated/catalog.json") {
+    // The game is built over the sign-in.
     activity->worldDocument = read("/tests/server/world/generated/world-document.json");
     orvek::Terrain::install(activity->updater);
     first = resolved(read("/fuzz/corpus/world_state_fuzz/state.json"));
@@ -139,16 +94,6 @@ struct World {
     orvek::Terrain::resolve(tiles);
     copy.put("map", droid::Obj(tiles));
     return copy;
-  }
-
-  static JSONObject read(const char* path) {
-    return JSONObject(droid::Files::readString(droid::File(std::string(ORVEK_SOURCE_DIR) + path)));
-  }
-
-  void drain() { droid::Looper::getMainLooper()->runDue(droid::SystemClock::uptimeMillis()); }
-  void frame() {
-    std::vector<droid::Rect> damage;
-    host->render(damage);
   }
 };
 
