@@ -147,7 +147,8 @@ void NativeGenesis::genesisWindow(const droid::JSONObject& section) {
 
   const std::string title =
       genesis.has("title") ? cut(genesis.optString("title"), kCaptionLimit) : a->t("genesis.talk");
-  NativeGameplayWindows::open(a, title, a->scroll(column), "genesis");
+  NativeGameplayWindows::open(a, title, a->scroll(column), "genesis",
+                              NativeGameplayWindows::Sizing::Steady);
 }
 
 std::shared_ptr<droid::LinearLayout> NativeGenesis::header(const droid::JSONObject& genesis) {

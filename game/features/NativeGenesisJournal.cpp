@@ -75,7 +75,8 @@ void NativeGenesis::genesisJournal(const droid::JSONObject& section, const std::
   } else {
     list(column.get(), genesis, filter, page);
   }
-  NativeGameplayWindows::open(a, a->t("genesis.journal"), column, "genesis");
+  NativeGameplayWindows::open(a, a->t("genesis.journal"), column, "genesis",
+                              NativeGameplayWindows::Sizing::Steady);
 }
 
 void NativeGenesis::detail(droid::LinearLayout* column, const droid::JSONObject& genesis,

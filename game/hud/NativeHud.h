@@ -32,6 +32,7 @@
 #include "droid/graphics/paint.h"
 #include "droid/view/image_view.h"
 #include "droid/view/view_group.h"
+#include "game/common/TextSize.h"
 #include "game/hud/HudFrame.h"
 #include "game/input/DirectionPadInput.h"
 #include "game/input/HudControls.h"
@@ -63,7 +64,7 @@ class NativeHud : public HudFrame, public HudControls {
   // The folder of the HUD art; a button named N shows KIT + "hud-btn-" + N + ".webp".
   static const std::string KIT;
   // No HUD text is drawn smaller, in pixels, at any size.
-  static constexpr float SMALLEST_TEXT = 11.0f;
+  static constexpr float SMALLEST_TEXT = kSmallestText;
 
   // What the frame-rate pill samples: the world view (its identity), its
   // paused flag and its count of presented frames.

@@ -93,6 +93,9 @@ class WindowShell {
   // whose detail the spells page shows (empty at start).
   std::string skillsTab = "training";
   std::string selectedSkill;
+  // What the open party window was built from, to build it again when the
+  // state changes what it shows.
+  std::string partyShown;
   // The training page of the open skills window, which the HUD update
   // refreshes; set at each opening, dropped when a window closes.
   std::shared_ptr<NativeTrainingSkills> trainingSkills;

@@ -30,6 +30,7 @@
 #include "droid/graphics/text.h"
 #include "droid/view/view.h"
 #include "droid/view/view_group.h"
+#include "game/common/TextSize.h"
 #include "game/session/NativeHudGeometry.h"
 
 namespace orvek {
@@ -39,7 +40,7 @@ class GameContext;
 class BroadcastBanner : public droid::View {
  public:
   // No text of the banner is drawn under this many pixels.
-  static constexpr float SMALLEST_TEXT = 11;
+  static constexpr float SMALLEST_TEXT = kSmallestText;
   // The colours the message face runs through (the last repeats the first).
   static const std::vector<int> FLOW;
   // The longest broadcast shown, in UTF-16 units: more than the widest band

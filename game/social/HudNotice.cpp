@@ -16,6 +16,7 @@
 #include "droid/view/image_view.h"
 #include "game/common/Json.h"
 #include "game/common/Saturated.h"
+#include "game/common/TextSize.h"
 #include "game/diag/FailureLog.h"
 #include "game/session/GameContext.h"
 #include "game/session/GameState.h"
@@ -30,8 +31,6 @@ using droid::MeasureSpec;
 
 constexpr const char* kTag = "HudNotice";
 constexpr int kShadowColor = static_cast<int>(0xBB000000u);
-// No notice text is drawn smaller, however small the HUD's scale.
-constexpr float kSmallestText = 11.0f;
 
 // floor(value + 0.5).
 int round(float value) { return static_cast<int>(std::floor(value + 0.5f)); }

@@ -28,6 +28,7 @@
 #include "droid/graphics/geometry.h"
 #include "droid/graphics/paint.h"
 #include "droid/view/view.h"
+#include "game/common/TextSize.h"
 #include "game/session/NativeHudGeometry.h"
 
 namespace droid {
@@ -99,7 +100,7 @@ class NativePartyList {
   static constexpr float CLEARANCE = 6;
   // The size in pixels under which the list draws no text: capitals of 8
   // pixels.
-  static constexpr float SMALLEST_TEXT = 11;
+  static constexpr float SMALLEST_TEXT = kSmallestText;
 
   // The most members the list and the party window show: those past it,
   // however many a server sends, are left out.

@@ -447,10 +447,7 @@ struct Placement {
   int height = 0;
 };
 
-// How a window's size follows its content: its height and scale both (a
-// tall content shrinks the window to fit where it stays readable), its
-// height alone at one scale, or neither (the whole room at one scale).
-enum class Sizing { Content, Steady, Whole };
+using Sizing = NativeGameplayWindows::Sizing;
 
 Placement placeWindow(GameContext* activity, const std::shared_ptr<CartoonSkin>& skin, bool skills,
                       Sizing sizing, int W, int H, int w, int c, const ContentNeeds& needs,
@@ -537,7 +534,7 @@ Placement placeWindow(GameContext* activity, const std::shared_ptr<CartoonSkin>&
 
 void NativeGameplayWindows::open(GameContext* activity, const std::string& title,
                                  const std::shared_ptr<droid::View>& content,
-                                 const std::string& key) {
+                                 const std::string& key, Sizing sizing) {
   activity->stopMoving();
   // A window opened again under the key of the one it replaces (another
   // tab, another page, a rebuild after an answer) keeps the height the
@@ -586,13 +583,6 @@ void NativeGameplayWindows::open(GameContext* activity, const std::string& title
     const float widthScale = skills ? NativeFit::ratio(activity, w, 1) : 1.0f;
 
     // Where the window stands, how high it may be and its scale.
-    // The windows whose content comes and goes with the world's news (the
-    // party's members and invitations, the letters) stand at the whole
-    // room, one size whatever they list; a conversation keeps its scale
-    // from one answer to the next. Their content scrolls.
-    const Sizing sizing = key == "team" || key == "mail" ? Sizing::Whole
-                          : key == "genesis"             ? Sizing::Steady
-                                                         : Sizing::Content;
     const Placement placed =
         placeWindow(activity, skin, skills, sizing, W, H, w, c, needs, chrome, widthScale, kept);
     const int placedTop = placed.top;

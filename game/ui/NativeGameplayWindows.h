@@ -32,6 +32,7 @@
 #include "droid/content/looper.h"
 #include "droid/data/json.h"
 #include "droid/view/view_group.h"
+#include "game/common/TextSize.h"
 
 namespace droid {
 class ScrollView;
@@ -97,11 +98,19 @@ class NativeGameplayWindows {
 
   // --- The shell ----------------------------------------------------------------
 
+  // How a window's size follows its content: its height and scale both (a
+  // tall content shrinks the window to fit where it stays readable), its
+  // height alone at one scale (a conversation, from one answer to the
+  // next), or neither: the whole room at one scale, whatever it lists (a
+  // window whose content comes and goes with the world's news). Content
+  // that does not fit scrolls.
+  enum class Sizing { Content, Steady, Whole };
   // Opens the content as the activity's window under the key; the title is
   // already translated. A failure while the window is built propagates and
   // leaves no record of the new window.
   static void open(GameContext* activity, const std::string& title,
-                   const std::shared_ptr<droid::View>& content, const std::string& key);
+                   const std::shared_ptr<droid::View>& content, const std::string& key,
+                   Sizing sizing = Sizing::Content);
   // The activity's content frame is narrower than it is tall (a square one
   // is landscape).
   static bool portrait(GameContext* activity);
@@ -121,7 +130,7 @@ class NativeGameplayWindows {
   static int readable(GameContext* activity);
   // The size in pixels under which no text is drawn, at any scale: capitals
   // of 8 pixels.
-  static constexpr int SMALLEST = 11;
+  static constexpr int SMALLEST = static_cast<int>(kSmallestText);
   // The unit (pixels per design unit) at which a design whose smallest text
   // is `smallestText` units draws it no smaller than SMALLEST: `unit` itself
   // when it already does. A screen too small for the design keeps this unit

@@ -234,7 +234,8 @@ void NativeMail::render(CommandContext* activity) {
       body = NativeMail::list(activity, tall ? PORTRAIT_PAGE : LANDSCAPE_PAGE);
     }
     NpcWindow::add(activity, column.get(), body, 12);
-    NativeGameplayWindows::open(activity, activity->t("main.mail.title"), column, "mail");
+    NativeGameplayWindows::open(activity, activity->t("main.mail.title"), column, "mail",
+                                NativeGameplayWindows::Sizing::Whole);
     if (mode == "compose") {
       if (focusDraft) {
         typing = draft->recipient.empty() ? "mail.to"

@@ -70,9 +70,16 @@ std::vector<droid::JSONObject> invitable(const droid::JSONObject& snapshot,
   return players;
 }
 
-}  // namespace
+// The open window's scrolled area, or null.
+droid::ScrollView* scrollsOf(const WindowShell& windows) {
+  if (!windows.openDialog) return nullptr;
+  droid::View* decor = windows.openDialog->getWindow()->getDecorView();
+  return dynamic_cast<droid::ScrollView*>(
+      decor ? decor->findViewWithTag(droid::Obj(std::string(NativeGameplayWindows::SCROLLS_TAG)))
+            : nullptr);
+}
 
-std::string NativeTeam::shown;
+}  // namespace
 
 std::string NativeTeam::picture(CommandContext* activity) {
   const droid::JSONObject snapshot = activity->state().snapshot;
@@ -107,20 +114,12 @@ void NativeTeam::follow(CommandContext* activity) {
   if (windows.windowKey != "team" || !windows.openDialog || !windows.openDialog->isShowing()) {
     return;
   }
-  if (picture(activity) == shown) return;
+  if (picture(activity) == windows.partyShown) return;
   // The new window opens scrolled where the old one was.
-  int scrolled = 0;
-  droid::View* decor = windows.openDialog->getWindow()->getDecorView();
-  auto* before = dynamic_cast<droid::ScrollView*>(
-      decor ? decor->findViewWithTag(droid::Obj(std::string(NativeGameplayWindows::SCROLLS_TAG)))
-            : nullptr);
-  if (before) scrolled = before->getScrollY();
+  const droid::ScrollView* before = scrollsOf(windows);
+  const int scrolled = before ? before->getScrollY() : 0;
   team(activity);
-  if (scrolled <= 0 || !activity->windows().openDialog) return;
-  droid::View* now = activity->windows().openDialog->getWindow()->getDecorView();
-  auto* after = dynamic_cast<droid::ScrollView*>(
-      now ? now->findViewWithTag(droid::Obj(std::string(NativeGameplayWindows::SCROLLS_TAG)))
-          : nullptr);
+  droid::ScrollView* after = scrolled > 0 ? scrollsOf(activity->windows()) : nullptr;
   if (!after) return;
   const std::weak_ptr<droid::View> held = after->shared_from_this();
   after->post(droid::Runnable([held, scrolled] {
@@ -133,7 +132,7 @@ long long NativeTeam::health(const droid::JSONObject& member, const std::string&
 }
 
 void NativeTeam::team(CommandContext* activity) {
-  shown = picture(activity);
+  activity->windows().partyShown = picture(activity);
   const std::shared_ptr<CartoonSkin> skin = activity->windows().cartoon();
   const droid::JSONObject snapshot = activity->state().snapshot;
   const droid::JSONObject self = activity->state().player();
@@ -210,7 +209,8 @@ void NativeTeam::team(CommandContext* activity) {
   holder->addView(scroller,
                   std::make_shared<droid::FrameLayout::LayoutParams>(
                       droid::LayoutParams::MATCH_PARENT, droid::LayoutParams::WRAP_CONTENT));
-  NativeGameplayWindows::open(activity, activity->t("main.party.title"), holder, "team");
+  NativeGameplayWindows::open(activity, activity->t("main.party.title"), holder, "team",
+                              NativeGameplayWindows::Sizing::Whole);
 }
 
 }  // namespace orvek

@@ -30,8 +30,8 @@ class NativeTeam {
   static long long health(const droid::JSONObject& member, const std::string& key);
 
  private:
-  // What the open window was built from, as `picture` writes it.
-  static std::string shown;
+  // What the window shows, a line a thing, as it is kept in the window
+  // shell's `partyShown`.
   static std::string picture(CommandContext* activity);
 };
 

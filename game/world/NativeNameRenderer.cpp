@@ -3,6 +3,7 @@
 #include "game/world/NativeNameRenderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <string_view>
@@ -34,6 +35,15 @@
 
 namespace orvek {
 namespace {
+
+// Whether two areas (left, top, right, bottom) overlap.
+bool overlaps(const std::array<float, 4>& a, const std::array<float, 4>& b) {
+  return a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3];
+}
+std::array<float, 4> areaOf(const droid::Rect& r) {
+  return {static_cast<float>(r.left), static_cast<float>(r.top), static_cast<float>(r.right),
+          static_cast<float>(r.bottom)};
+}
 
 constexpr const char* kOutlineFont = "fonts/Roboto-variable.ttf";
 const std::string kWarSprites = "gvg/sprites.webp";
@@ -186,7 +196,7 @@ long long NativeNameRenderer::AreaGrid::firstMet(const Area& area,
   const auto meets = [&](std::uint32_t i) {
     if (first >= 0 && i >= first) return true;
     const Area& p = placed[i];
-    if (area[0] < p[2] && p[0] < area[2] && area[1] < p[3] && p[1] < area[3]) {
+    if (overlaps(area, p)) {
       first = i;
       return true;
     }
@@ -200,7 +210,7 @@ long long NativeNameRenderer::AreaGrid::firstMet(const Area& area,
     // A wide label looks at every placed area.
     for (std::uint32_t i = 0; i < placed.size() && (first < 0 || i < first); ++i) {
       const Area& p = placed[i];
-      if (area[0] < p[2] && p[0] < area[2] && area[1] < p[3] && p[1] < area[3]) first = i;
+      if (overlaps(area, p)) first = i;
     }
     return first;
   }
@@ -210,7 +220,7 @@ long long NativeNameRenderer::AreaGrid::firstMet(const Area& area,
         const Entry& e = entries_[at];
         if (first >= 0 && e.index >= first) break;
         const Area& p = e.area;
-        if (area[0] < p[2] && p[0] < area[2] && area[1] < p[3] && p[1] < area[3]) {
+        if (overlaps(area, p)) {
           first = e.index;
           break;
         }
@@ -224,9 +234,7 @@ long long NativeNameRenderer::AreaGrid::firstMet(const Area& area,
 template <class Visit>
 bool NativeNameRenderer::AreaGrid::any(const Area& area, const std::vector<Area>& placed,
                                        Visit&& visit) const {
-  const auto met = [&](const Area& p) {
-    return area[0] < p[2] && p[0] < area[2] && area[1] < p[3] && p[1] < area[3];
-  };
+  const auto met = [&](const Area& p) { return overlaps(area, p); };
   for (const std::uint32_t i : wide_)
     if (met(placed[i]) && visit(i)) return true;
   if (buckets_.empty()) return false;
@@ -319,9 +327,6 @@ void NativeNameRenderer::separate(std::vector<Label>& labels, const NativeNameRe
   order(labels, selfId, targetId);
   const float tile = view->tileSize.load();
   const std::vector<droid::Rect>& covers = view->covered_.rects();
-  const auto meets = [](const Area& a, float left, float top, float right, float bottom) {
-    return a[0] < right && left < a[2] && a[1] < bottom && top < a[3];
-  };
   // Names keep a space apart across from bodies, and a wider one from
   // names beside them, so that two never read as one.
   const float gap = 4 * density, across = 10 * density;
@@ -380,9 +385,7 @@ void NativeNameRenderer::separate(std::vector<Label>& labels, const NativeNameRe
     const auto obstacle = [&](const Area& area) {
       for (const droid::Rect& r : covers) {
         if (r.isEmpty()) continue;
-        if (meets(area, static_cast<float>(r.left), static_cast<float>(r.top),
-                  static_cast<float>(r.right), static_cast<float>(r.bottom)))
-          return static_cast<float>(r.top);
+        if (overlaps(area, areaOf(r))) return static_cast<float>(r.top);
       }
       float top = std::numeric_limits<float>::quiet_NaN();
       bodyGrid_.any({area[0] - gap, area[1], area[2] + gap, area[3]}, bodies_,
@@ -716,17 +719,13 @@ void NativeNameRenderer::speechBubble(const std::vector<Label>& labels, size_t i
   const bool known = labelAreas_.size() == labels.size();
   const long long own = known ? labelAreas_[index] : -1;
   const std::vector<droid::Rect>& covers = view->covered_.rects();
-  const auto meets = [](const Area& a, const Area& b) {
-    return a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3];
-  };
   bool lowered = false;
   Area box = bubbleBox(said->lines, label.x, y);
   for (size_t tries = 0; tries < 8; ++tries) {
     float down = box[1] < margin ? margin - box[1] : 0;
     for (const droid::Rect& r : covers) {
-      const Area c{static_cast<float>(r.left), static_cast<float>(r.top),
-                   static_cast<float>(r.right), static_cast<float>(r.bottom)};
-      if (!r.isEmpty() && meets(box, c)) down = std::max(down, c[3] + margin - box[1]);
+      if (!r.isEmpty() && overlaps(box, areaOf(r)))
+        down = std::max(down, static_cast<float>(r.bottom) + margin - box[1]);
     }
     if (down > 0) {
       y += down;
@@ -738,11 +737,11 @@ void NativeNameRenderer::speechBubble(const std::vector<Label>& labels, size_t i
     for (size_t i = 0; known && i < labels.size() && !met; ++i) {
       const long long at = labelAreas_[i];
       if (i == index || at < 0 || at == own || labels[i].hidden) continue;
-      if (meets(box, placedAreas_[static_cast<size_t>(at)]))
+      if (overlaps(box, placedAreas_[static_cast<size_t>(at)]))
         met = &placedAreas_[static_cast<size_t>(at)];
     }
     for (size_t i = 0; i < bubbleAreas_.size() && !met; ++i)
-      if (meets(box, bubbleAreas_[i])) met = &bubbleAreas_[i];
+      if (overlaps(box, bubbleAreas_[i])) met = &bubbleAreas_[i];
     if (!met) break;
     const float shift = lowered ? (*met)[3] + d - box[1] : (*met)[1] - d - box[3];
     y += shift;
