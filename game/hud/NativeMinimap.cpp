@@ -212,10 +212,8 @@ void NativeMinimap::place(droid::FrameLayout* container, const NativeHudGeometry
   const auto& m = geometry.minimap;
   bounds = {m.x, m.y, m.width, m.height};
   const auto& pvp = geometry.pvp;
-  // Each strip is at least one line of the HUD's smallest text high; the
-  // panel reaches down to the coordinate strip's end.
-  const float line = 1.25f * NativeHud::SMALLEST_TEXT / unit;
-  clockRect = {0, pvp.y - m.y, pvp.x - m.x - 3, std::max(pvp.height * 0.5f - 1, line)};
+  // The panel reaches down to the coordinate strip's end.
+  clockRect = {0, pvp.y - m.y, pvp.x - m.x - 3, geometry.stripHeight};
   if (auto* parent = dynamic_cast<droid::ViewGroup*>(getParent())) parent->removeView(this);
   const float panelHeight = std::max(geometry.follow.y + geometry.follow.height - m.y,
                                      clockRect.y + 2 * clockRect.height + 2);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "droid/lang/exceptions.h"
+#include "game/common/TextSize.h"
 #include "game/labels/NativeStatusIcons.h"
 
 namespace orvek {
@@ -46,12 +47,17 @@ NativeHudGeometry::NativeHudGeometry(int w, int h, float density) {
   bag = {W - 180, 78, 32, 32};
   follow = {W - 41, 107, 35, 26};
   pvp = {W - 83, 107, 35, 26};
-  mount = {W - 35, 138, 29, 29};
-  guild = {W - 68, 138, 29, 29};
-  menu = {W - 101, 138, 29, 29};
-  party = {W - 134, 138, 29, 29};
-  bell = {W - 167, 138, 29, 29};
-  mail = {W - 200, 138, 29, 29};
+  // The clock and coordinate strips stand under the minimap beside the pvp
+  // button, each at least a line of the smallest text high; the shortcut
+  // row keeps below the second with a little air, however small the unit.
+  stripHeight = std::max(pvp.height * 0.5f - 1, 1.25f * kSmallestText / unit);
+  const float row = std::max(138.0f, pvp.y + 2 * stripHeight + 2 + 3);
+  mount = {W - 35, row, 29, 29};
+  guild = {W - 68, row, 29, 29};
+  menu = {W - 101, row, 29, 29};
+  party = {W - 134, row, 29, 29};
+  bell = {W - 167, row, 29, 29};
+  mail = {W - 200, row, 29, 29};
   target = portrait ? Bounds{(W - 440) / 2, 90, 240, 84} : Bounds{W / 2 - 120, 8, 240, 84};
   hotbar = {(W - hotbarWidth) / 2, Y, hotbarWidth, 39};
   notice = {(W - hotbarWidth) / 2, Y - 26, hotbarWidth, 22};

@@ -53,6 +53,9 @@ class NativeHudGeometry {
       spell1, spell2, spell3, spell4, spell5;
   // The status icon row: after the "resource" rectangle, as wide as its icons.
   Bounds statusRow;
+  // The height of the clock strip under the minimap and of the coordinate
+  // strip under it, in HUD units.
+  float stripHeight = 0;
 
  private:
   // The base line of the right-hand buttons.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "game/core/intake_fixture.h"
 #include "game/core/main_activity_probe.h"
 #include "game/hud/NativeHud.h"
+#include "game/hud/NativeMinimap.h"
 #include "game/hud/native_hud_probe.h"
 #include "game/i18n/I18n.h"
 #include "game/social/BroadcastBanner.h"
@@ -123,6 +125,23 @@ TEST_F(HudLayout, ControlsStayInsideTheWindowAndBadgesOnTheirCorners) {
           if (v->getWidth() >= w && v->getHeight() >= h) continue;
           const Rect r = onScreen(*v);
           if (!inside(window, r)) found.push_back(where + name(*v) + " " + text(r) + " outside");
+        }
+        // The shortcut row keeps clear of the clock and coordinate strips
+        // under the minimap, however tall the smallest text makes them.
+        if (!folded) {
+          NativeMinimap& map = *NativeHudProbe::minimap(hud);
+          for (droid::View* strip : {map.clockView.get(), map.coordinateView.get()}) {
+            if (!shown(strip)) continue;
+            for (droid::View* button : std::initializer_list<droid::View*>{
+                     NativeHudProbe::mailButton(hud).get(), NativeHudProbe::partyButton(hud).get(),
+                     NativeHudProbe::menuButton(hud).get(), NativeHudProbe::guildButton(hud).get(),
+                     NativeHudProbe::mountSoon(hud).get()}) {
+              if (shown(button) && meet(onScreen(*strip), onScreen(*button))) {
+                found.push_back(where + name(*button) + " " + text(onScreen(*button)) +
+                                " meets the strip " + text(onScreen(*strip)));
+              }
+            }
+          }
         }
         // Each badge with the button it stands on.
         std::vector<std::pair<droid::View*, droid::View*>> badges;
