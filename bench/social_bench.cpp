@@ -29,6 +29,7 @@
 #include "game/chat/NativeChatPopover.h"
 #include "game/core/MainActivity.h"
 #include "game/core/main_activity_probe.h"
+#include "game/features/Portrait.h"
 #include "game/hud/NativeBattleList.h"
 #include "game/session/NativeHudGeometry.h"
 #include "game/social/BroadcastBanner.h"
@@ -314,13 +315,25 @@ BENCHMARK(BM_PartyListUpdateUnchanged)->Unit(benchmark::kMicrosecond);
 // 25 NPCs) inside the view, the player far to the left so that its column
 // decides every distance; one update first lists and sorts them.
 struct BattleList {
-  BattleList() {
+  // `type`: the creatures' typeId; `drawn`: whether their portrait is drawn
+  // (a kind without a drawing fails its portrait as the activity's does,
+  // from a definition without an idle sprite).
+  explicit BattleList(const char* type = "rato", bool drawn = true) {
     Game& g = game();
     const orvek::NativeHudGeometry geometry(1280, 720, 1.0f);
     panel = std::make_shared<orvek::NativeBattleList>(g.activity.get(), geometry);
     panel->camera = [] {
       return std::optional<orvek::NativeBattleList::Camera>({0, 0, 32, 1280, 720});
     };
+    if (!drawn) {
+      orvek::MainActivity* activity = g.activity.get();
+      auto face = droid::Bitmap::createBitmap(16, 16, droid::Bitmap::ARGB_8888);
+      panel->portraitOf = [activity, face](const droid::JSONObject& entity) {
+        if (entity.optString("kind") == "npc") return face;
+        orvek::Portrait::draw(activity, droid::JSONObject());
+        return face;
+      };
+    }
     panel->collapsed = false;
     panel->styles();
     g.frame->addView(panel, std::make_shared<droid::FrameLayout::LayoutParams>(0, 0, -1));
@@ -333,7 +346,7 @@ struct BattleList {
     for (int i = 0; i < 500; ++i) {
       droid::JSONObject e(R"({"hp": 30, "maxHp": 40, "level": 12, "floor": 7})");
       e.put("id", "e" + std::to_string(i)).put("kind", kinds[i % 20 == 0 ? 1 : 0]);
-      e.put("name", "Criatura " + std::to_string(i)).put("typeId", "rato");
+      e.put("name", "Criatura " + std::to_string(i)).put("typeId", type);
       // One in ten inside the view, the others past its right edge.
       e.put("x", i % 10 == 0 ? (i / 10) % 40 : 60 + i).put("y", 2 + i % 18);
       entities.put(e);
@@ -374,5 +387,20 @@ void BM_BattleListUpdateEveryDistance(benchmark::State& state) {
   if (list.panel->rows.size() != 50) state.SkipWithError("not 50 rows listed");
 }
 BENCHMARK(BM_BattleListUpdateEveryDistance)->Unit(benchmark::kMicrosecond);
+
+// The same list resent state after state (every row a new object), of
+// creatures whose portrait is drawn or of a kind without a drawing.
+void resentFrames(benchmark::State& state, bool drawn) {
+  BattleList list(drawn ? "rato" : "fantasma", drawn);
+  const std::string text = list.snapshot.toString();
+  const droid::JSONObject states[2] = {droid::JSONObject(text), droid::JSONObject(text)};
+  int i = 0;
+  for (auto _ : state) list.panel->update(states[++i & 1], nullptr);
+  if (list.panel->rows.size() != 50) state.SkipWithError("not 50 rows listed");
+}
+void BM_BattleListResentDrawnKind(benchmark::State& state) { resentFrames(state, true); }
+BENCHMARK(BM_BattleListResentDrawnKind)->Unit(benchmark::kMicrosecond);
+void BM_BattleListResentKindWithoutADrawing(benchmark::State& state) { resentFrames(state, false); }
+BENCHMARK(BM_BattleListResentKindWithoutADrawing)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

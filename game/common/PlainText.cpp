@@ -2,45 +2,10 @@
 
 #include <algorithm>
 
+#include "droid/lang/unicode.h"
+
 namespace orvek::plaintext {
 namespace {
-
-// Decodes one code point at `i`; a malformed byte comes out as U+FFFD.
-char32_t decode(const std::string& s, size_t& i) {
-  const auto b = static_cast<unsigned char>(s[i]);
-  int extra = 0;
-  char32_t cp = 0;
-  if (b < 0x80) {
-    ++i;
-    return b;
-  } else if ((b & 0xE0) == 0xC0) {
-    extra = 1;
-    cp = b & 0x1F;
-  } else if ((b & 0xF0) == 0xE0) {
-    extra = 2;
-    cp = b & 0x0F;
-  } else if ((b & 0xF8) == 0xF0) {
-    extra = 3;
-    cp = b & 0x07;
-  } else {
-    ++i;
-    return 0xFFFD;
-  }
-  if (i + extra >= s.size()) {
-    ++i;
-    return 0xFFFD;
-  }
-  for (int k = 1; k <= extra; ++k) {
-    const auto c = static_cast<unsigned char>(s[i + k]);
-    if ((c & 0xC0) != 0x80) {
-      ++i;
-      return 0xFFFD;
-    }
-    cp = (cp << 6) | (c & 0x3F);
-  }
-  i += extra + 1;
-  return cp;
-}
 
 void encode(char32_t cp, std::string& out) {
   if (cp < 0x80) {
@@ -78,7 +43,10 @@ bool shownInto(const std::string& text, int maxUnits, bool keepLineBreaks, std::
   int units = 0;
   size_t i = 0;
   while (i < text.size()) {
-    char32_t cp = decode(text, i);
+    // Read as every text the client takes in is read: each ill-formed part
+    // (an overlong form, a sequence cut short, a lone continuation byte)
+    // shows as one replacement character.
+    char32_t cp = droid::core::decodeUtf8(text, i).value;
     if (direction(cp)) continue;
     if (cp == U'\r' && keepLineBreaks) continue;
     if (control(cp) && !(keepLineBreaks && cp == U'\n')) cp = U' ';

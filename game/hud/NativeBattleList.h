@@ -270,7 +270,7 @@ class NativeBattleList : public droid::LinearLayout {
  private:
   // The child views, in their order.
   void build();
-  // Portrait keys whose failure was recorded.
+  // Portrait keys whose failure was recorded, not asked for again.
   std::unordered_set<std::string> portraitFailures_;
   // Held by the sort task, which sees the panel through it weakly.
   std::shared_ptr<NativeBattleList*> self_;

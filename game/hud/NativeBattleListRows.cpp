@@ -125,6 +125,9 @@ void NativeBattleList::Row::portrait(const droid::JSONObject& entity) {
       key = entity.optString("kind") + "/" + entity.opt("typeId").toString();
     }
     if (key == portraitKey) return;
+    // A portrait that failed fails again: its lookup (and the failure's
+    // text) is not made again for every row and every state.
+    if (panel->portraitFailures_.count(key)) return;
     std::shared_ptr<droid::Bitmap> bitmap = panel->portraitGet(key);
     if (!bitmap) {
       bitmap = player ? art->face(look) : (panel->portraitOf ? panel->portraitOf(entity) : nullptr);
@@ -143,7 +146,8 @@ void NativeBattleList::Row::portrait(const droid::JSONObject& entity) {
     setCompoundDrawables(drawable, nullptr, nullptr, nullptr);
     portraitKey = key;
   } catch (const std::exception& e) {
-    // The row stays without a portrait; the next bind tries again.
+    // The row stays without a portrait; the kind is remembered (within the
+    // bound) and recorded once.
     const std::string failed = key.empty() ? entity.optString("kind") : key;
     if (panel->portraitFailures_.size() < MAX_PORTRAITS &&
         panel->portraitFailures_.insert(failed).second) {

@@ -4,11 +4,10 @@
 // which see every allocation with its size; `available()` is false in builds
 // without it. And the memory held now, in every build.
 
-#include <unistd.h>
+#include <malloc.h>
 
 #include <atomic>
 #include <cstddef>
-#include <cstdio>
 #include <functional>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -30,21 +29,18 @@ extern "C" std::size_t __sanitizer_get_allocated_size(const volatile void* p);
 
 namespace test {
 
-// The memory the process holds now, for tests that bound what a call leaves
-// behind, in every build: under AddressSanitizer the bytes of every live
-// allocation (what the code holds; the sanitizer keeps freed blocks aside on
-// its own), elsewhere the resident memory (what the code holds and what the
-// allocator keeps of what it freed).
+// The memory the process's code holds now, for tests that bound what a call
+// leaves behind, in every build: under AddressSanitizer the bytes of every
+// live allocation (the sanitizer keeps freed blocks aside on its own),
+// elsewhere the bytes of the allocator's blocks in use, in every arena and
+// mapped on their own. Neither counts what the allocator keeps of what was
+// freed, which the resident memory does (as it pleases the allocator).
 inline std::size_t heldBytes() {
 #if defined(TEST_HEAP_PEAK)
   return __sanitizer_get_current_allocated_bytes();
 #else
-  long pages = 0, resident = 0;
-  if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(f);
-  }
-  return static_cast<std::size_t>(resident) * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  const struct mallinfo2 info = ::mallinfo2();
+  return info.uordblks + info.hblkhd;
 #endif
 }
 

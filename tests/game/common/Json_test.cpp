@@ -4,8 +4,12 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "droid/lang/exceptions.h"
+#include "droid/lang/unicode.h"
 #include "game/common/PlainText.h"
 #include "support/error_of.h"
 
@@ -66,6 +70,28 @@ TEST(GameJsonTest, ATextOfTheWrongKindReadsAsMissing) {
     EXPECT_EQ(plaintext::paragraph(row, c.key), c.shown) << c.key;
   }
   EXPECT_EQ(plaintext::text(JSONObject(nullptr), "s"), "");
+}
+
+TEST(GameJsonTest, AMalformedTextShowsAsTheConnectionsRepairOfIt) {
+  // A text read as it is given shows as the same text repaired the way the
+  // game connection and the web replies repair it: each ill-formed part one
+  // "\uFFFD", an overlong form never the character it spells.
+  const std::pair<std::string, std::string> cases[] = {
+      {"B\xC3\xAAn\xC3\xA7\xC3\xA3o\xC3", "B\u00EAn\u00E7\u00E3o\uFFFD"},
+      {"\xE2\x82", "\uFFFD"},
+      {"x\xF0\x9F\x98", "x\uFFFD"},
+      {"\x80z", "\uFFFDz"},
+      {"\xC0\xAF", "\uFFFD\uFFFD"},
+      {"\xE0\x80\xAF", "\uFFFD\uFFFD\uFFFD"},
+      {"\xF4\x90\x80\x80", "\uFFFD\uFFFD\uFFFD\uFFFD"},
+      {"\xE2\x82\xAC", "\u20AC"}};
+  for (const auto& [given, shown] : cases) {
+    const std::vector<uint8_t> bytes(given.begin(), given.end());
+    const std::string repaired = droid::jstr::fromUtf8Bytes(bytes.data(), bytes.size());
+    EXPECT_EQ(plaintext::shown(given, plaintext::kNameUnits), shown) << shown;
+    EXPECT_EQ(plaintext::shown(repaired, plaintext::kNameUnits), shown) << shown;
+    EXPECT_EQ(plaintext::name(Json::obj("n", given), "n"), shown) << shown;
+  }
 }
 
 TEST(GameJsonTest, ListKeepsOnlyObjects) {

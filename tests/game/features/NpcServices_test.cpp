@@ -27,6 +27,7 @@
 #include "game/features/NativeGenesis.h"
 #include "game/features/NpcWindow.h"
 #include "game/features/npc_fixture.h"
+#include "game/net/Wire.h"
 #include "game/session/GameState.h"
 #include "game/support/hostile.h"
 #include "game/trade/MoneyView.h"
@@ -502,6 +503,47 @@ TEST_F(NpcServices, AnotherMonkRebuildsAndAMissingReductionShowsNone) {
     ASSERT_EQ(activity->windowKey, "blessings");
     EXPECT_TRUE(hasText(activity->t("npc.blessings.status", activity->i18n->integer(1),
                                     activity->i18n->number(shown))));
+  }
+}
+
+TEST_F(NpcServices, BlessingsWithMalformedNamesKeepTheirCardsAndShowTheRepair) {
+  // Names that end inside a character, a lone continuation byte and overlong
+  // forms: given as they are and as the game connection decodes them, every
+  // blessing keeps its card and each ill-formed part shows as one "\uFFFD".
+  const std::pair<std::string, std::string> names[] = {
+      {"B\xC3\xAAn\xC3\xA7\xC3\xA3o\xC3", "B\u00EAn\u00E7\u00E3o\uFFFD"},
+      {"\xE2\x82", "\uFFFD"},
+      {"Luz\xF0\x9F\x98", "Luz\uFFFD"},
+      {"Luz\x80", "Luz\uFFFD"},
+      {"\xC0\xAF", "\uFFFD\uFFFD"},
+      {"a\xE0\x80\xAF"
+       "b",
+       "a\uFFFD\uFFFD\uFFFDb"},
+      {"Zefira", "Zefira"}};
+  droid::JSONArray entries;
+  long long id = 0;
+  for (const auto& [sent, shown] : names) {
+    entries.put(Json::obj("id", ++id, "name", sent, "price", 5));
+  }
+  JSONObject given = monk("[]");
+  given.put("blessings", entries);
+  const std::vector<uint8_t> frame = Wire::frame(16, given);
+  const JSONObject decoded = Wire::unpack(std::vector<uint8_t>(frame.begin() + 6, frame.end()));
+  for (const JSONObject& interaction : {given, decoded}) {
+    SCOPED_TRACE(interaction.identity() == given.identity() ? "given" : "decoded");
+    activity->closeDialog();
+    settle();
+    open(interaction);
+    ASSERT_EQ(activity->windowKey, "blessings");
+    id = 0;
+    for (const auto& [sent, shown] : names) {
+      const std::string key = std::to_string(++id);
+      SCOPED_TRACE(key);
+      ASSERT_TRUE(button("blessings.buy." + key));
+      // The card's title: the name, then the price under it.
+      droid::View* title = view("blessings.price." + key)->getParent();
+      EXPECT_EQ(texts(title).rfind(shown + "|", 0), 0u) << texts(title);
+    }
   }
 }
 

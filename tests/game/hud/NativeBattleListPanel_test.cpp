@@ -3,6 +3,7 @@
 // the count, the sort orders and the panel's place on a 1280 x 720 HUD.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -164,6 +165,30 @@ TEST_F(BattleListPanel, ThePortraitCacheKeepsTheLast64AndFailuresStayInTheirRow)
   EXPECT_EQ(panel->countLabel->text.toString(), activity->t("battle.count", "3"));
   waitFor([&] { return recorded("fantasma") >= 1; }, 5000);
   EXPECT_EQ(recorded("fantasma"), 1);
+}
+
+TEST_F(BattleListPanel, APortraitThatFailedIsNotAskedForAgain) {
+  // Rows of a kind without a drawing, resent state after state: its portrait
+  // is asked for once, as the one that draws is; the rows still come.
+  std::map<std::string, int> asked;
+  auto bitmap = droid::Bitmap::createBitmap(4, 4, droid::Bitmap::ARGB_8888);
+  panel->portraitOf = [&](const JSONObject& entity) -> std::shared_ptr<droid::Bitmap> {
+    const std::string type = entity.optString("typeId");
+    ++asked[type];
+    if (type == "fantasma") throw droid::IllegalStateException("No idle sprite");
+    return bitmap;
+  };
+  panel->collapsed = false;
+  panel->styles();
+  for (int i = 0; i < 5; ++i) {
+    panel->update(snapshot("[" + monster("m1", 80, R"(, "typeId": "fantasma")") + ", " +
+                           monster("m2", 70, R"(, "typeId": "fantasma")") + ", " +
+                           monster("m3", 10, R"(, "typeId": "rato")") + "]"),
+                  nullptr);
+  }
+  EXPECT_EQ(shown().size(), 3u);
+  EXPECT_EQ(asked["fantasma"], 1);
+  EXPECT_EQ(asked["rato"], 1);
 }
 
 TEST_F(BattleListPanel, CountsListsAndSorts) {

@@ -145,15 +145,22 @@ TEST(ApiCall, EveryTextOfAReplyIsCutAsItIsRead) {
   }
 }
 
+// The most a refused reply of up to 128 MiB may leave held: the
+// transport's and the failure's own small records, none of the reply.
+constexpr std::size_t kRefusalKeeps = std::size_t{256} << 10;
+
 TEST(ApiCall, AReplyTheDecodingBudgetRefusesCostsLessThanItsBudget) {
   // A reply of 32 MiB of empty objects: refused by the JSON reader's
   // budget, having held less than the budget says at any time.
   constexpr long long kObjects = 33554432 / 3 - 3;
   droid::JSONObject routes;
   routes.put("/bomb", replies("[{\"emptyObjects\":" + std::to_string(kObjects) + "}]"));
+  routes.put("/ok", replies(R"([{"status":200,"body":"{}"}])"));
   TestServer server(Json::obj("routes", routes));
   auto api = std::make_shared<Api>(server.base());
+  api->call("/ok", nullptr);  // the transport's own first-use memory
   std::string refused;
+  const std::size_t before = ::test::heldBytes();
   const size_t peak = ::test::HeapPeak::of([&] {
     try {
       api->call("/bomb", nullptr);
@@ -161,8 +168,14 @@ TEST(ApiCall, AReplyTheDecodingBudgetRefusesCostsLessThanItsBudget) {
       refused = e.what();
     }
   });
+  const std::size_t after = ::test::heldBytes();
   EXPECT_NE(refused, "");
-  if (!::test::HeapPeak::available()) GTEST_SKIP() << "the peak is measured under AddressSanitizer";
+  // In every build: what the refusal leaves held is none of the reply.
+  const std::size_t kept = after > before ? after - before : 0;
+  RecordProperty("kept_bytes", std::to_string(kept));
+  EXPECT_LT(kept, kRefusalKeeps);
+  // The peak is measured under AddressSanitizer.
+  if (!::test::HeapPeak::available()) return;
   const size_t size = 33554432;
   RecordProperty("peak_bytes", std::to_string(peak));
   EXPECT_LT(peak, 8 * size + (size_t{8} << 20));
@@ -193,7 +206,7 @@ TEST(ApiCall, ARefusedReplyLeavesNoMemoryHeld) {
     const std::size_t after = ::test::heldBytes();
     const std::size_t kept = after > before ? after - before : 0;
     RecordProperty("kept_bytes_" + path.substr(1), std::to_string(kept));
-    EXPECT_LT(kept, std::size_t{20} << 20);
+    EXPECT_LT(kept, kRefusalKeeps);
   }
 }
 
