@@ -114,6 +114,16 @@ void NativeBattleList::Row::bind(const droid::JSONObject& entity, const droid::J
 void NativeBattleList::Row::portrait(const droid::JSONObject& entity) {
   const bool player = entity.optString("kind") == "player";
   std::string key;
+  // A row without a portrait of its own shows none, never the one it showed
+  // for the creature it was given to before; the key is kept so that the
+  // next bind of the same creature asks nothing again.
+  const auto none = [this](const std::string& shownKey) {
+    if (drawableLeft) {
+      setCompoundDrawables(nullptr, nullptr, nullptr, nullptr);
+      requestLayout();
+    }
+    portraitKey = shownKey;
+  };
   try {
     std::shared_ptr<CharacterArt> art;
     CharacterLook look;
@@ -127,11 +137,11 @@ void NativeBattleList::Row::portrait(const droid::JSONObject& entity) {
     if (key == portraitKey) return;
     // A portrait that failed fails again: its lookup (and the failure's
     // text) is not made again for every row and every state.
-    if (panel->portraitFailures_.count(key)) return;
+    if (panel->portraitFailures_.count(key)) return none(key);
     std::shared_ptr<droid::Bitmap> bitmap = panel->portraitGet(key);
     if (!bitmap) {
       bitmap = player ? art->face(look) : (panel->portraitOf ? panel->portraitOf(entity) : nullptr);
-      if (!bitmap) return;
+      if (!bitmap) return none({});
       panel->portraitPut(key, bitmap);
     }
     auto drawable = std::make_shared<droid::BitmapDrawable>(bitmap);
@@ -148,6 +158,7 @@ void NativeBattleList::Row::portrait(const droid::JSONObject& entity) {
   } catch (const std::exception& e) {
     // The row stays without a portrait; the kind is remembered (within the
     // bound) and recorded once.
+    none(key);
     const std::string failed = key.empty() ? entity.optString("kind") : key;
     if (panel->portraitFailures_.size() < MAX_PORTRAITS &&
         panel->portraitFailures_.insert(failed).second) {

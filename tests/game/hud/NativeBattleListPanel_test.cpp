@@ -191,6 +191,30 @@ TEST_F(BattleListPanel, APortraitThatFailedIsNotAskedForAgain) {
   EXPECT_EQ(asked["rato"], 1);
 }
 
+TEST_F(BattleListPanel, ARowGivenToACreatureWithoutADrawingShowsNoPortrait) {
+  // The row a drawn creature gave up is taken by the next one; one whose
+  // portrait fails, or that has none, shows none, not the other's.
+  auto bitmap = droid::Bitmap::createBitmap(4, 4, droid::Bitmap::ARGB_8888);
+  panel->portraitOf = [&](const JSONObject& entity) -> std::shared_ptr<droid::Bitmap> {
+    const std::string type = entity.optString("typeId");
+    if (type == "fantasma") throw droid::IllegalStateException("No idle sprite");
+    return type == "rato" ? bitmap : nullptr;
+  };
+  panel->collapsed = false;
+  panel->styles();
+  for (const char* type : {"fantasma", "sombra"}) {
+    SCOPED_TRACE(type);
+    panel->update(snapshot("[" + monster("m1", 10, R"(, "typeId": "rato")") + "]"), nullptr);
+    ASSERT_EQ(shown(), (std::vector<std::string>{"m1"}));
+    ASSERT_NE(static_cast<Row*>(panel->rowsList->getChildAt(0))->drawableLeft, nullptr);
+    panel->update(snapshot("[]"), nullptr);
+    const std::string other = std::string(R"(, "typeId": ")") + type + "\"";
+    panel->update(snapshot("[" + monster("m2", 10, other) + "]"), nullptr);
+    ASSERT_EQ(shown(), (std::vector<std::string>{"m2"}));
+    EXPECT_EQ(static_cast<Row*>(panel->rowsList->getChildAt(0))->drawableLeft, nullptr);
+  }
+}
+
 TEST_F(BattleListPanel, CountsListsAndSorts) {
   // Collapsed: only the number.
   const std::string one = "[" + monster("m1", 10) + "]";
