@@ -483,6 +483,8 @@ void EditText::onFocusChanged(bool gained, int, const Rect*) {
   removeCallbacks(ts.blink);
   ts.selectingByDrag = false;
   t2::textShowError(this, false);
+  // A field left scrolled to its caret shows its text from the start again.
+  if (scrollX != 0) scrollTo(0, scrollY);
   invalidate();
 }
 

@@ -615,6 +615,18 @@ TEST_F(EditTextTest, CaretRectangleAndBlink) {
   EXPECT_TRUE(host.damaged.empty());
 }
 
+// A text wider than its field scrolls to the caret while typed in, and shows
+// from its start again once the field loses the focus.
+TEST_F(EditTextTest, AFieldLeftShowsItsTextFromTheStart) {
+  auto field = attached(std::string(400, 'm'));
+  field->setSingleLine(true);
+  host.layoutWindow(window);
+  ASSERT_TRUE(key(*field, KeyEvent::KEYCODE_MOVE_END));
+  EXPECT_GT(field->getScrollX(), 0);
+  field->clearFocus();
+  EXPECT_EQ(field->getScrollX(), 0);
+}
+
 TEST_F(EditTextTest, ErrorIconWidensTheRightPadding) {
   auto field = std::make_shared<EditText>(nullptr);
   field->setCompoundDrawablePadding(4);
