@@ -352,6 +352,10 @@ struct BattleList {
       entities.put(e);
     }
     panel->update(snapshot, nullptr);
+    // Sorts are spaced 180 ms apart from the clock's origin, the process's
+    // first reading: in a young process the first one waits for its task,
+    // which no looper runs here.
+    if (panel->resortNeeded) panel->sortRows();
   }
   ~BattleList() { game().frame->removeView(panel.get()); }
 
