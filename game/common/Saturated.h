@@ -102,4 +102,14 @@ inline long long seconds(long long value) { return std::clamp(value, 0LL, kDaySe
 
 }  // namespace sane
 
+// An amount of coins a row's member gives (a price, a reward), as every
+// window shows one: none when missing, no number or below none, and at
+// most the nine digits a window shows.
+inline long long coinsOf(const droid::JSONObject& row, const std::string& key) {
+  return row ? sane::count(row.optLong(key, 0)) : 0;
+}
+// The coins a row holds under "gold" (a player's, a side of a trade, a
+// loot bag), read so for every window that shows them.
+inline long long goldOf(const droid::JSONObject& row) { return coinsOf(row, "gold"); }
+
 }  // namespace orvek

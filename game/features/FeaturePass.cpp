@@ -78,7 +78,7 @@ void FeatureWindows::pass(CommandContext* activity) {
     card->setPadding(skin->u(14), skin->u(10), skin->u(14), skin->u(14));
     card->setTag(droid::Obj("pass.reward." + id));
 
-    const long long rewardGold = sane::count(reward.optLong("gold", 0));
+    const long long rewardGold = goldOf(reward);
     card->addView(skin->label(
         activity->i18n->tp("main.pass.reward", static_cast<double>(rewardGold),
                            activity->i18n->integer(sane::count(reward.optLong("level", 0))),

@@ -18,6 +18,7 @@
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
 #include "game/common/PlainText.h"
+#include "game/common/Saturated.h"
 #include "game/features/NativeHunts.h"
 #include "game/i18n/I18n.h"
 #include "game/i18n/I18nCatalog.h"
@@ -185,7 +186,9 @@ void NativeHunts::contractRewards(const std::shared_ptr<CartoonSkin>& skin,
       icon = Windows::icon(a, Json::find(Json::array(catalog, "items"), "prismatic-core"));
     }
     tile->addView(icon, params(a->hu(30), a->hu(30)));
-    auto amount = Windows::text(a, a->i18n->integer(offer.optLong(kind, 0)), 14, palette.ink, 900);
+    const std::string name = kind;
+    const long long value = name == "gold" ? goldOf(offer) : offer.optLong(kind, 0);
+    auto amount = Windows::text(a, a->i18n->integer(value), 14, palette.ink, 900);
     amount->setGravity(Gravity::CENTER);
     tile->addView(amount, params(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT));
     auto caption = Windows::text(a, t(kind), 11, palette.help, 700);

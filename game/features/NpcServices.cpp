@@ -78,11 +78,6 @@ std::string blessingStatus(GameContext* activity, const droid::JSONObject& inter
                      activity->i18n->number(sane::percent(reduction)));
 }
 
-// An amount of coins the server gives; one below none shows as none.
-long long coinsOf(const droid::JSONObject& object, const std::string& key) {
-  return std::max(object.optLong(key, 0), 0LL);
-}
-
 std::string buyCaption(GameContext* activity, bool owned) {
   return activity->t(owned ? "main.blessings.active" : "main.blessings.buy");
 }
@@ -343,8 +338,8 @@ void NpcWindow::refreshBlessings(CommandContext* activity, const droid::JSONObje
     blessings(activity, current);
     return;
   }
-  const long long gold = coinsOf(current, "gold");
-  if (gold != coinsOf(before, "gold")) {
+  const long long gold = goldOf(current);
+  if (gold != goldOf(before)) {
     if (auto* wallet = dynamic_cast<MoneyView*>(shown(activity, "npc.wallet"))) {
       wallet->setAmount(gold);
     }

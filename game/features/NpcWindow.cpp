@@ -8,6 +8,7 @@
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
 #include "game/common/PlainText.h"
+#include "game/common/Saturated.h"
 #include "game/features/Portrait.h"
 #include "game/input/CommandContext.h"
 #include "game/input/PlayerCommands.h"
@@ -136,7 +137,7 @@ std::shared_ptr<droid::LinearLayout> NpcWindow::intro(CommandContext* activity,
   card->addView(head,
                 std::make_shared<Linear>(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT));
   if (wallet) {
-    const long long gold = activity->state().player().optLong("gold", 0);
+    const long long gold = goldOf(activity->state().player());
     add(activity, card.get(), strip(activity, activity->t("npc.wallet"), gold, "npc.wallet"), 12);
   }
   return card;

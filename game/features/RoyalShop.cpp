@@ -9,6 +9,7 @@
 #include "droid/view/view_misc.h"
 #include "game/common/Json.h"
 #include "game/common/PlainText.h"
+#include "game/common/Saturated.h"
 #include "game/features/NpcWindow.h"
 #include "game/features/Portrait.h"
 #include "game/features/Shops.h"
@@ -73,7 +74,7 @@ void RoyalShop::render(Shops* shops, const droid::JSONObject& interaction) {
   board->centered(activity->t("shop.balance"), 27, board->palette.label, true,
                   pick(board.get(), 668, 1237), pick(board.get(), 119, 106),
                   pick(board.get(), 303, 360), 45);
-  const long long gold = std::max(0LL, activity->state().player().optLong("gold", 0));
+  const long long gold = goldOf(activity->state().player());
   MoneyView::board(*board, gold, 29, pick(board.get(), 678, 1247), pick(board.get(), 163, 150),
                    pick(board.get(), 285, 342), 49, "shop.balance");
   const bool selling = shops->shopSelling;

@@ -18,6 +18,7 @@
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
 #include "game/common/PlainText.h"
+#include "game/common/Saturated.h"
 #include "game/features/RoyalShop.h"
 #include "game/features/Shops.h"
 #include "game/i18n/I18n.h"
@@ -361,7 +362,7 @@ void RoyalShop::adjust(droid::EditText* field, int step, long long limit) {
 long long RoyalShop::buyMaximum(Shops* shops, const droid::JSONObject& row, long long unitPrice) {
   const droid::JSONObject player = shops->activity->state().player();
   long long m = kMaximumCap;
-  if (unitPrice > 0) m = std::max(0LL, player.optLong("gold", 0)) / unitPrice;
+  if (unitPrice > 0) m = goldOf(player) / unitPrice;
   const TradePresentation::Load l =
       TradePresentation::purchaseLoad(weightOf(row), 1, Json::object(player, "capacity"));
   if (!l.unlimited && l.load > 0) m = std::min(m, l.room / l.load);

@@ -500,13 +500,12 @@ void NativeInventory::sync() {
     render();
     return;
   }
-  if (sane::count(player.optLong("gold", 0)) != shownGold) footer();
+  if (goldOf(player) != shownGold) footer();
 }
 
 void NativeInventory::footer() {
   const droid::JSONObject player = context->state().player();
-  // The server's gold: one below none shows as none.
-  const long long gold = player ? sane::count(player.optLong("gold", 0)) : 0;
+  const long long gold = goldOf(player);
   if (gold != shownGold && money) {
     shownGold = gold;
     money->setAmount(gold);

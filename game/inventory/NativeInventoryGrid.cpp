@@ -160,7 +160,7 @@ void NativeInventory::bag(droid::LinearLayout* layout) {
   }
   layout->addView(rule(), linear(LayoutParams::MATCH_PARENT, std::max(1, u(1.5f))));
 
-  const long long gold = std::max(context->state().player().optLong("gold", 0), 0LL);
+  const long long gold = goldOf(context->state().player());
   if (portraitLayout) {
     shownGold = gold;
     money = std::make_shared<MoneyView>(context, gold, 11, skin->unit(), skin->palette.ink,

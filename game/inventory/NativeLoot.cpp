@@ -115,6 +115,8 @@ void NativeLoot::submit(InventoryHost* activity, const std::string& id, bool eve
     }
     if (items.length() == 0 && !activity->lootGold) return;
     payload.put("items", droid::Obj(items));
+    // The bag's coins as it holds them, not as the window shows them: all
+    // of them are asked for.
     payload.put("gold", activity->lootGold ? std::max(found.optLong("gold", 0), 0LL) : 0LL);
   }
   context.commands().actionAfter("collectLoot", payload, droid::Runnable([activity, id] {

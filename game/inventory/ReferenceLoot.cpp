@@ -253,8 +253,7 @@ void build(InventoryHost* activity, const std::string& bagId, const JSONObject& 
   std::vector<JSONObject> items;
   std::vector<JSONObject> localized;
   shownEntries(activity, context, bag, items, localized);
-  // The bag's gold is the server's: one below none shows as none.
-  const int64_t gold = std::max<int64_t>(bag.optLong("gold", 0), 0);
+  const int64_t gold = goldOf(bag);
   keepInspected(activity, items);
 
   // The page.

@@ -510,8 +510,7 @@ void NativeTrade::Window::update(GameContext* activity, const JSONObject& trade)
   if (phase != "open") return;
   const JSONObject player = activity->state().player();
   const droid::Obj inventory = player.opt("inventory");
-  // Coins from the server never show below none.
-  const long long goldHeld = std::max(player.optLong("gold", 0), 0LL);
+  const long long goldHeld = goldOf(player);
   const JSONObject& waiting = NativeTrade::pending;
   const bool sameTrade = trade.identity() == lastTrade.identity();
   const bool samePending = waiting.identity() == lastPending.identity();
@@ -544,7 +543,7 @@ void NativeTrade::Window::update(GameContext* activity, const JSONObject& trade)
         bindOffer(activity, theirsCells[i].get(), i < lines.size() ? lines[i] : JSONObject(nullptr),
                   false);
       }
-      theirsGold->set(std::max(theirs.optLong("gold", 0), 0LL));
+      theirsGold->set(goldOf(theirs));
       setStatus(mineStatus, state.optBoolean("mineConfirmed", false));
       setStatus(theirsStatus, state.optBoolean("theirsConfirmed", false));
       const std::string caption = activity->t(
@@ -554,6 +553,8 @@ void NativeTrade::Window::update(GameContext* activity, const JSONObject& trade)
         confirm->hit->contentDescription = caption;
       }
       setEnabled(*confirm, state.optBoolean("canConfirm", false));
+      // The field holds the offer's own value: committed unchanged, it
+      // gives the same offer back (and one that cannot be made is refused).
       const std::string wanted = digits(shown.optLong("gold", 0));
       if (!gold->isFocused() && typed(*gold) != wanted) gold->setText(wanted);
     }

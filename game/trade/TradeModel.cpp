@@ -177,7 +177,8 @@ JSONObject TradeModel::gold(const JSONObject& offer, const std::string& text,
     value = decimal(trimmed);
     if (value < 0) refuse("trade.error.gold");
   }
-  if (value > player.optLong("gold", 0)) refuse("trade.error.gold");
+  // The offer as typed against the coins held as every window shows them.
+  if (value > goldOf(player)) refuse("trade.error.gold");
   JSONArray items;
   for (const JSONObject& row : lines(offer)) items.put(row);
   return TradeModel::offer(items, value);
@@ -221,8 +222,10 @@ void TradeModel::check(const JSONObject& offer, const JSONObject& player) {
     const int wanted = intOf(row, "quantity", 0);
     if (wanted < 1 || intOf(item, "quantity", 0) < wanted) refuse("trade.error.quantity");
   }
+  // The offer's own value, not as a window shows it: a negative or
+  // oversized offer is refused.
   const long long gold = offer.optLong("gold", 0);
-  if (gold < 0 || gold > player.optLong("gold", 0)) refuse("trade.error.gold");
+  if (gold < 0 || gold > goldOf(player)) refuse("trade.error.gold");
 }
 
 bool TradeModel::same(const JSONObject& a, const JSONObject& b) {

@@ -78,5 +78,16 @@ TEST(Sane, ShownNumbersKeepToNineDigits) {
   EXPECT_EQ(sane::seconds(LLONG_MAX), 86399);
 }
 
+// A row's coins as every window shows them; no row (no player yet) holds
+// none, and a price is read as the coins are.
+TEST(GoldOf, CoinsKeepToNineDigitsAndNoRowHoldsNone) {
+  EXPECT_EQ(goldOf(droid::JSONObject(nullptr)), 0);
+  EXPECT_EQ(coinsOf(droid::JSONObject(nullptr), "price"), 0);
+  const droid::JSONObject row(R"({"gold": "1200", "price": 1e12, "balance": -3})");
+  EXPECT_EQ(goldOf(row), 1200);
+  EXPECT_EQ(coinsOf(row, "price"), 999999999);
+  EXPECT_EQ(coinsOf(row, "balance"), 0);
+}
+
 }  // namespace
 }  // namespace orvek

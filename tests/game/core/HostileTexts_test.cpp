@@ -7,19 +7,17 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "droid/data/io.h"
 #include "droid/graphics/text_shape.h"
 #include "game/chat/NativeChatPopover.h"
 #include "game/common/Json.h"
 #include "game/common/PlainText.h"
-#include "game/core/activity_fixture.h"
+#include "game/core/content_world_fixture.h"
 #include "game/core/main_activity_probe.h"
 #include "game/features/FeatureWindows.h"
 #include "game/features/NativeArena.h"
@@ -28,10 +26,7 @@
 #include "game/inventory/NativeLoot.h"
 #include "game/session/GameState.h"
 #include "game/session/WindowShell.h"
-#include "game/support/content_store.h"
 #include "game/windows/NativeVip.h"
-#include "game/world/Terrain.h"
-#include "game/world/WorldView.h"
 
 namespace droid::gfx {
 void resetShapeCacheForTesting();
@@ -42,14 +37,6 @@ namespace {
 
 using droid::JSONArray;
 using droid::JSONObject;
-
-JSONObject read(const std::string& path) {
-  return JSONObject(droid::Files::readString(droid::File(std::string(ORVEK_SOURCE_DIR) + path)));
-}
-
-JSONObject seed(const std::string& name) {
-  return read("/fuzz/corpus/world_state_fuzz/" + name + ".json");
-}
 
 // The names by which a window finds a row or a picture, or routes a
 // message: left as sent, so that every row still reaches its window.
@@ -89,42 +76,8 @@ void lengthen(const droid::Obj& value, const std::string& key) {
   }
 }
 
-class HostileTexts : public test::ActivityTest {
+class HostileTexts : public test::ContentWorldTest {
  protected:
-  void configure(MainActivity::Setup& setup) override {
-    const std::string art = ORVEK_SOURCE_DIR "/tests/server/world/generated";
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(art + "/game-assets")) {
-      if (!entry.is_regular_file()) continue;
-      store.put(entry.path().string().substr(art.size()),
-                droid::Files::readAllBytes(droid::File(entry.path().string())));
-    }
-    setup.updater = store.install();
-    setup.catalog = read("/tests/server/world/generated/catalog.json");
-  }
-  void SetUp() override {
-    ActivityTest::SetUp();
-    activity->worldDocument = read("/tests/server/world/generated/world-document.json");
-    Terrain::install(activity->updater);
-    // The game as the world's entry builds it, over the local world's state.
-    activity->snapshot = resolved(seed("state"));
-    ASSERT_TRUE(MainActivityProbe::buildGame(*activity));
-    MainActivityProbe::worldView(*activity)->accept(activity->snapshot);
-    for (int i = 0; i < 4; ++i) {
-      frame();
-      advance(0);
-    }
-    ASSERT_TRUE(MainActivityProbe::hud(*activity));
-  }
-
-  // The state with its map's tiles, as the connection hands it over.
-  static JSONObject resolved(const JSONObject& state) {
-    JSONObject copy = Json::copy(state);
-    JSONObject tiles = Json::copy(state.getJSONObject("map"));
-    Terrain::resolve(tiles);
-    copy.put("map", droid::Obj(tiles));
-    return copy;
-  }
-
   // What the window lays out of the message: the shaping of the longest
   // text and of all of them, while it is handed out, opened and drawn.
   struct Shaped {
@@ -188,8 +141,6 @@ class HostileTexts : public test::ActivityTest {
                                  "mine", side(JSONArray(), 0), "theirs", side(items, 5)));
     return state;
   }
-
-  test::ContentStore store;
 };
 
 // A window of a dialog of its own is shown.

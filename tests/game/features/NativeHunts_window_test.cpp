@@ -17,6 +17,7 @@
 #include "game/common/Json.h"
 #include "game/features/NativeHunts.h"
 #include "game/features/hunts_fixture.h"
+#include "game/i18n/I18n.h"
 #include "game/input/local_world_session.h"
 #include "game/ui/NativeGameplayWindows.h"
 
@@ -163,6 +164,32 @@ TEST_F(HuntsWindow, TheCommandsStayWholeInViewAtEverySize) {
       }
       if (wide) break;
     }
+    activity->closeDialog();
+    settle();
+  }
+}
+
+// The contract's money reward shows as every window shows coins: none
+// below none, at most nine digits.
+TEST_F(HuntsWindow, TheMoneyRewardShowsAsCoinsShow) {
+  catalogue(creatures(1));
+  const struct {
+    const char* gold;
+    long long shown;
+  } cases[] = {{"80", 80}, {"-5", 0}, {"\"abc\"", 0}, {"1e12", 999999999}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.gold);
+    const std::string offer = std::string(R"({"goal": 5, "xp": 60, "gold": )") + c.gold + "}";
+    hunts().receive(full(
+        R"({"c0": {"difficulty": 1, "offers": [)" + offer + "]}}",
+        R"("active": {"c0": {"stage": 0, "offer": )" + offer + R"(, "count": 1, "token": 7}})"));
+    hunts().show();
+    settle();
+    droid::View* caption = textView(hunts().contract.get(), activity->t("hunt.gold"));
+    ASSERT_TRUE(caption);
+    auto* amount = dynamic_cast<droid::TextView*>(caption->getParent()->getChildAt(1));
+    ASSERT_TRUE(amount);
+    EXPECT_EQ(amount->text.toString(), activity->i18n->integer(c.shown));
     activity->closeDialog();
     settle();
   }

@@ -293,7 +293,9 @@ TEST_F(NpcServices, HostileBankAndDepotNumbersOpenTheWindow) {
       ASSERT_EQ(activity->windowKey, "bank");
       EXPECT_EQ(texts(view("bank.balance")),
                 coins(key == "balance" || key == "bank" ? amount : 777));
-      EXPECT_EQ(texts(view("npc.wallet")), coins(key == "gold" ? amount : 5));
+      // The coins held as every window shows them: at most nine digits.
+      EXPECT_EQ(texts(view("npc.wallet")),
+                coins(key == "gold" ? std::min(amount, 999999999LL) : 5));
       // The cells in use are shown as none or more and at most the depot's
       // cells, which are none to nine digits.
       const auto read = [&](const char* name, long long given) {
@@ -430,9 +432,9 @@ TEST_F(NpcServices, AHugeBlessingListShowsItsFirstEntriesBuiltAndRefreshed) {
 TEST_F(NpcServices, AHostilePriceOrGoldOpensAndRefreshesTheBlessings) {
   // A blessing's price and the monk's gold, when the window is built and
   // when it is refreshed in place: coins never show below none, and the
-  // other blessing keeps its card.
+  // other blessing keeps its card; nor past the nine digits a window shows.
   const std::map<std::string, long long> reads = {
-      {"1e300", LLONG_MAX}, {"-1e300", 0}, {"2^63-1", LLONG_MAX},
+      {"1e300", 999999999}, {"-1e300", 0}, {"2^63-1", 999999999},
       {"-2^63", 0},         {"NaN", 0},    {"text", 0}};
   for (const test::HostileValue& hostile : test::hostileNumbers()) {
     for (const bool refresh : {false, true}) {

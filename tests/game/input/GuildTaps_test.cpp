@@ -15,7 +15,7 @@
 #include "game/hud/NativeHud.h"
 #include "game/hud/native_hud_probe.h"
 #include "game/input/command_fixture.h"
-#include "game/input/local_world_session.h"
+#include "game/input/in_the_local_world.h"
 #include "game/support/content_store.h"
 #include "game/world/WorldView.h"
 
@@ -24,27 +24,11 @@ namespace {
 
 using droid::JSONObject;
 
-class GuildTaps : public test::CommandTest {
+class GuildTaps : public test::InTheLocalWorld<test::CommandTest> {
  protected:
   void configure(MainActivity::Setup& setup) override {
     store.putWorldHudArt();
     setup.updater = store.install();
-  }
-  void SetUp() override {
-    CommandTest::SetUp();
-    world = std::make_unique<test::WorldSession>();
-    activity->socket = world->socket;
-    JSONObject catalog = Json::obj("characters", Json::object(test::catalog(), "characters"));
-    MainActivityProbe::worldView(*activity) = std::make_shared<WorldView>(
-        activity.get(), activity->updater, catalog, JSONObject(), nullptr);
-    MainActivityProbe::hud(*activity) = std::make_shared<NativeHud>(activity.get(), 1280, 720);
-  }
-  void TearDown() override {
-    MainActivityProbe::hud(*activity).reset();
-    MainActivityProbe::worldView(*activity).reset();
-    activity->socket.reset();
-    world.reset();
-    CommandTest::TearDown();
   }
   static JSONObject war() {
     return JSONObject(droid::Files::readString(
@@ -56,19 +40,7 @@ class GuildTaps : public test::CommandTest {
     if (record) player.put("gvg", record);
     activity->snapshot = Json::obj("player", player);
   }
-  std::string sent(int id) {
-    const JSONObject entry = world->action(id);
-    JSONObject body = Json::object(entry, "action");
-    for (const char* carried : {"type", "language", "terrainKey"}) body.remove(carried);
-    return entry.optString("type") + " " + body.toString();
-  }
-  int next() {
-    return activity->commands().actionAfter("close", Json::obj(), droid::Runnable()) + 1;
-  }
   int& selected() { return MainActivityProbe::worldView(*activity)->guildScene.selectedSlot; }
-
-  test::ContentStore store;
-  std::unique_ptr<test::WorldSession> world;
 };
 
 JSONObject with(JSONObject record, int slot, const std::string& key, const droid::Obj& value) {

@@ -17,7 +17,7 @@
 #include "game/hud/NativeMinimap.h"
 #include "game/hud/native_hud_probe.h"
 #include "game/input/command_fixture.h"
-#include "game/input/local_world_session.h"
+#include "game/input/in_the_local_world.h"
 #include "game/support/content_store.h"
 #include "game/world/WorldView.h"
 
@@ -130,7 +130,7 @@ TEST_F(KeyCommands, ASpectatorOnlyWalksAndStops) {
 
 // --- Against the local world --------------------------------------------------------
 
-class KeyCommandsInTheWorld : public KeyCommands {
+class KeyCommandsInTheWorld : public test::InTheLocalWorld<KeyCommands> {
  protected:
   void configure(MainActivity::Setup& setup) override {
     // The HUD's art as the local world serves it.
@@ -140,40 +140,10 @@ class KeyCommandsInTheWorld : public KeyCommands {
     store.putItemStatArt();
     setup.updater = store.install();
   }
-  void SetUp() override {
-    KeyCommands::SetUp();
-    world = std::make_unique<test::WorldSession>();
-    activity->socket = world->socket;
-    JSONObject catalog = Json::obj("characters", Json::object(test::catalog(), "characters"));
-    MainActivityProbe::worldView(*activity) = std::make_shared<WorldView>(
-        activity.get(), activity->updater, catalog, JSONObject(), nullptr);
-    MainActivityProbe::hud(*activity) = std::make_shared<NativeHud>(activity.get(), 1280, 720);
-  }
-  void TearDown() override {
-    MainActivityProbe::hud(*activity).reset();
-    MainActivityProbe::worldView(*activity).reset();
-    activity->socket.reset();
-    world.reset();
-    KeyCommands::TearDown();
-  }
-  // The type of the action numbered `id`, with its body.
-  std::string sent(int id) {
-    const JSONObject entry = world->action(id);
-    JSONObject body = Json::object(entry, "action");
-    for (const char* carried : {"type", "language", "terrainKey"}) body.remove(carried);
-    return entry.optString("type") + " " + body.toString();
-  }
-  // The number the next action takes.
-  int next() {
-    return activity->commands().actionAfter("close", Json::obj(), droid::Runnable()) + 1;
-  }
   int intentOfTheView() const {
     return MainActivityProbe::worldView(*activity)->motion.intentX * 10 +
            MainActivityProbe::worldView(*activity)->motion.intentY;
   }
-
-  test::ContentStore store;
-  std::unique_ptr<test::WorldSession> world;
 };
 
 TEST_F(KeyCommandsInTheWorld, ControlsBeforeBuiltInKeys) {

@@ -243,9 +243,10 @@ TEST_F(NativeTradeTest, ALongPartnerNameIsCutAndTheWindowShows) {
 }
 
 TEST_F(NativeTradeTest, HostileNumbersKeepTheBoardShowingAndItsCoinsAtNoneOrMore) {
-  // Coins never read below none; a text is none.
+  // Coins never read below none nor past the nine digits every window
+  // shows; a text is none.
   const std::map<std::string, long long> coins = {
-      {"1e300", LLONG_MAX}, {"-1e300", 0}, {"2^63-1", LLONG_MAX},
+      {"1e300", 999999999}, {"-1e300", 0}, {"2^63-1", 999999999},
       {"-2^63", 0},         {"NaN", 0},    {"text", 0}};
   const std::string line = R"([{"id": "b1", "baseId": "pocao_vida", "name": "Poção de Vida",
       "quantity": 3, "stackable": true, "icon": "/game-assets/items/pocao_vida.webp"}])";

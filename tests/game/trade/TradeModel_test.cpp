@@ -181,6 +181,35 @@ TEST(TradeModel, CheckRefusesInItsOrder) {
   }
 }
 
+// The coins held are those every window shows (none below none, at most
+// nine digits); the offer is checked as sent, so a negative or oversized
+// offer is refused whatever is held.
+TEST(TradeModel, AnOfferIsCheckedAgainstTheCoinsAsShown) {
+  struct Case {
+    const char* held;
+    long long offered;
+    const char* key;
+  } cases[] = {
+      {"-5", 0, ""},
+      {"-5", 1, "trade.error.gold"},
+      {"\"abc\"", 0, ""},
+      {"1e300", 999999999, ""},
+      {"1e300", 1000000000, "trade.error.gold"},
+      {"9223372036854775807", 999999999, ""},
+      {"9223372036854775807", 9223372036854775807LL, "trade.error.gold"},
+      {"9223372036854775807", -1, "trade.error.gold"},
+      {"100", 100, ""},
+      {"100", 101, "trade.error.gold"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.held) + " " + std::to_string(c.offered));
+    const JSONObject held(std::string(R"({"gold": )") + c.held + R"(, "inventory": []})");
+    EXPECT_EQ(::test::errorOf([&] { TradeModel::check(offerOf("[]", c.offered), held); }), c.key);
+    const std::string typed = c.offered < 0 ? "-1" : std::to_string(c.offered);
+    EXPECT_EQ(::test::errorOf([&] { TradeModel::gold(offerOf("[]"), typed, held); }), c.key);
+  }
+}
+
 TEST(TradeModel, SameLooksFromBothOffers) {
   struct Case {
     const char* a;
