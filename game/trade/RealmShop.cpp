@@ -85,7 +85,7 @@ std::vector<std::string> hostList(const std::string& hosts) {
 
 }  // namespace
 
-Merchants::Merchants(GameContext* activity) : activity(activity) {}
+Merchants::Merchants(GameContext* activity) : activity(activity), calls(activity) {}
 
 void Merchants::merchants() { RealmShop::open(this); }
 
@@ -104,22 +104,22 @@ void RealmShop::refresh(Merchants* merchants) {
 void RealmShop::request(Merchants* merchants, const droid::JSONObject& body, Reply then,
                         droid::Runnable settled) {
   GameContext* activity = merchants->activity;
-  activity->windowRequest(kPath, body,
-                          [activity, then = std::move(then), settled = std::move(settled)](
-                              droid::JSONObject reply, std::exception_ptr failure) {
-                            settled.run();
-                            // Each reply is its own boundary.
-                            try {
-                              if (failure) {
-                                activity->notices().toast(activity->api->localizedError(failure),
-                                                          true);
-                                return;
-                              }
-                              then(reply);
-                            } catch (const std::exception& e) {
-                              FailureLog::record(activity, "realmShop", e);
-                            }
-                          });
+  merchants->calls.request(kPath, body,
+                           [activity, then = std::move(then), settled = std::move(settled)](
+                               droid::JSONObject reply, std::exception_ptr failure) {
+                             settled.run();
+                             // Each reply is its own boundary.
+                             try {
+                               if (failure) {
+                                 activity->notices().toast(activity->api->localizedError(failure),
+                                                           true);
+                                 return;
+                               }
+                               then(reply);
+                             } catch (const std::exception& e) {
+                               FailureLog::record(activity, "realmShop", e);
+                             }
+                           });
 }
 
 void RealmShop::show(Merchants* merchants, const droid::JSONObject& reply) {

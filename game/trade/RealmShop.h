@@ -18,6 +18,7 @@
 #include "droid/content/looper.h"
 #include "droid/data/json.h"
 #include "game/diag/KindLog.h"
+#include "game/session/WindowCalls.h"
 
 namespace droid {
 class CheckBox;
@@ -42,6 +43,9 @@ class Merchants {
   std::unordered_set<std::string> paid;
   // Offers whose card failed, told once per kind.
   KindLog badRows{"OrvekRealmShop"};
+  // The shop's requests on their way, each ended with the window it was
+  // asked from (an order's or a claim's with the shop window).
+  WindowCalls calls;
 };
 
 class RealmShop {
