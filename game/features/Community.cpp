@@ -47,7 +47,7 @@ void Community::cards(bool interactive) {
   const std::string character = state.characterId;
   // The activity drops a reply that outlives it; this one is held weakly too.
   const std::weak_ptr<Community> weak = weak_from_this();
-  activity->windowRequest(
+  calls_.request(
       kPath, droid::JSONObject(nullptr),
       [weak, asked, character, interactive](droid::JSONObject reply, std::exception_ptr failure) {
         const std::shared_ptr<Community> self = weak.lock();
@@ -159,7 +159,7 @@ void Community::submit(const std::string& action, const droid::JSONObject& body,
                        const std::string& successKey) {
   const std::string character = activity->state().characterId;
   const std::weak_ptr<Community> weak = weak_from_this();
-  activity->windowRequest(
+  calls_.request(
       std::string(kPath) + "/" + action, body,
       [weak, character, successKey, body](droid::JSONObject, std::exception_ptr failure) {
         const std::shared_ptr<Community> self = weak.lock();

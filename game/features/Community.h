@@ -7,7 +7,10 @@
 // character it was asked for.
 //
 // One per activity, made with it. UI thread only; the requests run on the
-// web API's worker and their replies come back to the UI thread.
+// web API's windows' worker and their replies come back to the UI thread.
+// Each request ends with the window it was asked from (the menu's community
+// window for a fetch the player asked for, the community window for a vote):
+// once that window has closed its reply is dropped.
 
 #include <cstdint>
 #include <memory>
@@ -15,6 +18,7 @@
 #include <vector>
 
 #include "droid/data/json.h"
+#include "game/session/WindowCalls.h"
 
 namespace orvek {
 
@@ -22,7 +26,7 @@ class GameContext;
 
 class Community : public std::enable_shared_from_this<Community> {
  public:
-  explicit Community(GameContext* activity) : activity(activity) {}
+  explicit Community(GameContext* activity) : activity(activity), calls_(activity) {}
 
   // Fetches the list and shows or refreshes the window; `interactive` when
   // the player asked (an empty list then says so, a failure is told).
@@ -62,6 +66,8 @@ class Community : public std::enable_shared_from_this<Community> {
   std::vector<std::pair<std::string, droid::JSONObject>> shownPolls_;
   std::vector<Vote> votes_;
   std::string voter_;
+  // The requests on their way, each held as its window's.
+  WindowCalls calls_;
 };
 
 }  // namespace orvek

@@ -57,8 +57,9 @@ void GameContext::request(const std::string& path, const droid::JSONObject& body
       });
 }
 
-void GameContext::windowRequest(const std::string& path, const droid::JSONObject& body,
-                                std::function<void(droid::JSONObject, std::exception_ptr)> then) {
+std::shared_ptr<Api::Call> GameContext::windowRequest(
+    const std::string& path, const droid::JSONObject& body,
+    std::function<void(droid::JSONObject, std::exception_ptr)> then) {
   const std::weak_ptr<GameContext> owner = weak_from_this();
   auto call = std::make_shared<std::shared_ptr<Api::Call>>();
   const std::shared_ptr<Api::Call> handle = api->windowRequest(
@@ -75,6 +76,7 @@ void GameContext::windowRequest(const std::string& path, const droid::JSONObject
   *call = handle;
   std::erase_if(windowCalls_, [](const auto& c) { return c.use_count() == 1 || c->cancelled(); });
   windowCalls_.push_back(handle);
+  return handle;
 }
 
 void GameContext::endWindowCalls() {

@@ -69,10 +69,12 @@ class GameContext : public droid::Activity, public std::enable_shared_from_this<
   void request(const std::string& path, const droid::JSONObject& body,
                std::function<void(droid::JSONObject, std::exception_ptr)> then);
   // As request, for a window: on the web API's windows' worker, so that it
-  // never holds sign-in, the roster or entry, and ended (its `then` never
-  // run) by endWindowCalls.
-  void windowRequest(const std::string& path, const droid::JSONObject& body,
-                     std::function<void(droid::JSONObject, std::exception_ptr)> then);
+  // never holds sign-in, the roster or entry. Its handle ends it (its `then`
+  // never runs afterwards), and so does endWindowCalls; a window holds its
+  // calls through WindowCalls, which ends them when it closes.
+  std::shared_ptr<Api::Call> windowRequest(
+      const std::string& path, const droid::JSONObject& body,
+      std::function<void(droid::JSONObject, std::exception_ptr)> then);
   // Ends every window's call still on its way (the world was left).
   void endWindowCalls();
 

@@ -85,7 +85,7 @@ std::vector<std::string> hostList(const std::string& hosts) {
 
 }  // namespace
 
-Merchants::Merchants(GameContext* activity) : activity(activity) {}
+Merchants::Merchants(GameContext* activity) : activity(activity), calls(activity) {}
 
 void Merchants::merchants() { RealmShop::open(this); }
 
@@ -102,24 +102,29 @@ void RealmShop::refresh(Merchants* merchants) {
 }
 
 void RealmShop::request(Merchants* merchants, const droid::JSONObject& body, Reply then,
-                        droid::Runnable settled) {
+                        droid::Runnable settled, bool outlivesWindow) {
   GameContext* activity = merchants->activity;
-  activity->windowRequest(kPath, body,
-                          [activity, then = std::move(then), settled = std::move(settled)](
-                              droid::JSONObject reply, std::exception_ptr failure) {
-                            settled.run();
-                            // Each reply is its own boundary.
-                            try {
-                              if (failure) {
-                                activity->notices().toast(activity->api->localizedError(failure),
-                                                          true);
-                                return;
-                              }
-                              then(reply);
-                            } catch (const std::exception& e) {
-                              FailureLog::record(activity, "realmShop", e);
-                            }
-                          });
+  auto answer = [activity, then = std::move(then), settled = std::move(settled)](
+                    droid::JSONObject reply, std::exception_ptr failure) {
+    settled.run();
+    // Each reply is its own boundary.
+    try {
+      if (failure) {
+        activity->notices().toast(activity->api->localizedError(failure), true);
+        return;
+      }
+      then(reply);
+    } catch (const std::exception& e) {
+      FailureLog::record(activity, "realmShop", e);
+    }
+  };
+  // An order's reply opens its payment page whatever window is open then;
+  // the rest serve the shop window and end with it.
+  if (outlivesWindow) {
+    activity->windowRequest(kPath, body, std::move(answer));
+  } else {
+    merchants->calls.request(kPath, body, std::move(answer));
+  }
 }
 
 void RealmShop::show(Merchants* merchants, const droid::JSONObject& reply) {
@@ -269,7 +274,7 @@ std::shared_ptr<droid::LinearLayout> RealmShop::card(
                              refresh(merchants);
                            }
                          },
-                         droid::Runnable([running] { *running = false; }));
+                         droid::Runnable([running] { *running = false; }), true);
                    }));
   button->setTypeface(skin->text(900));
   button->setTextSize(0, static_cast<float>(skin->u(15)));

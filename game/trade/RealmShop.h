@@ -18,6 +18,7 @@
 #include "droid/content/looper.h"
 #include "droid/data/json.h"
 #include "game/diag/KindLog.h"
+#include "game/session/WindowCalls.h"
 
 namespace droid {
 class CheckBox;
@@ -42,6 +43,9 @@ class Merchants {
   std::unordered_set<std::string> paid;
   // Offers whose card failed, told once per kind.
   KindLog badRows{"OrvekRealmShop"};
+  // The shop's requests on their way, each ended with the window it was
+  // asked from (an order's or a claim's with the shop window).
+  WindowCalls calls;
 };
 
 class RealmShop {
@@ -58,9 +62,11 @@ class RealmShop {
   static void refresh(Merchants* merchants);
   // POSTs the body to "/api/game/shop"; the reply reaches `then` on the UI
   // thread. A failure shows the API's localized error as an error notice;
-  // `settled` runs in both cases (a button waiting for its reply).
+  // `settled` runs in both cases (a button waiting for its reply). The
+  // request ends with the window it was asked from unless `outlivesWindow`
+  // (an order's, whose reply holds the only address of its payment page).
   static void request(Merchants* merchants, const droid::JSONObject& body, Reply then,
-                      droid::Runnable settled = droid::Runnable());
+                      droid::Runnable settled = droid::Runnable(), bool outlivesWindow = false);
   // Builds the window from the "list" reply and opens it under "merchants".
   static void show(Merchants* merchants, const droid::JSONObject& reply);
   // One offer's card: icon, title and price button; the check box is read

@@ -20,7 +20,8 @@ script.json:
             "close" (close without answering), "chunked",
             "trickle" (head, then "chunk" body bytes, default 1, every
             "interval" seconds, default 1.5, for at most "seconds", default 20),
-            "trickleHead" (the head itself trickled the same way)
+            "trickleHead" (the head itself trickled the same way);
+            "delay" seconds of silence before any reply
   Files under WORKDIR/www are served for GET when no route matches:
      /android/packs/<name> honours "Range" (206 + Content-Range) and the
      script's "packMode": "ok", "full200", "wrongRange", "cut", "flip",
@@ -125,6 +126,8 @@ class Handler(BaseHTTPRequestHandler):
 
     def scripted(self, reply):
         mode = reply.get("mode", "")
+        if "delay" in reply:
+            self.stall(reply["delay"])
         if mode == "close":
             self.close_connection = True
             return

@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "droid/view/buttons.h"
+#include "droid/view/view_misc.h"
 #include "game/common/Json.h"
 #include "game/core/activity_fixture.h"
 #include "game/core/main_activity_probe.h"
 #include "game/net/NetTestSupport.h"
 #include "game/support/content_store.h"
+#include "game/windows/NativeGameMenu.h"
 #include "support/view_tree.h"
 
 namespace orvek {
@@ -284,6 +286,70 @@ TEST_F(VotedCommunityTest, AVotedPollStaysWithTheChoiceMarked) {
   answered("/api/game/community", 5);
   EXPECT_TRUE(hasText(activity->t("community.empty")));
   EXPECT_FALSE(hasText("Qual festa?"));
+}
+
+// The player asks for the cards from the menu's community window. The
+// first fetch drips in for far longer than the test; the second answers
+// after a second of silence.
+class SlowCommunityTest : public CommunityTest {
+ protected:
+  std::vector<droid::JSONObject> fetches() const override {
+    droid::JSONObject late = reply(200, kOffer);
+    late.put("delay", 1);
+    return {Json::obj("mode", "trickle", "chunk", 100, "interval", 1, "seconds", 60, "body",
+                      "{\"a\":1"),
+            late};
+  }
+  // The menu's community window open, its button pressed, the fetch at the
+  // server.
+  void askFromTheMenu(size_t fetch) {
+    NativeGameMenu::reopenCommunity(activity.get());
+    ASSERT_EQ(activity->windowKey, "community");
+    droid::Button* cards = captioned(activity->t("community.title"));
+    ASSERT_NE(cards, nullptr);
+    cards->performClick();
+    ASSERT_TRUE(waitFor([&] { return sent("/api/game/community").size() == fetch; }));
+  }
+  // Back, as the player closes the window on top.
+  void back() {
+    for (int action : {droid::KeyEvent::ACTION_DOWN, droid::KeyEvent::ACTION_UP}) {
+      droid::KeyEvent event(action, droid::KeyEvent::KEYCODE_BACK);
+      host->dispatchKey(event);
+    }
+    advance(0);
+  }
+};
+
+TEST_F(SlowCommunityTest, AFetchEndsWhenTheWindowItWasAskedFromCloses) {
+  askFromTheMenu(1);
+  back();
+  ASSERT_EQ(activity->openDialog, nullptr);
+  // The dripping reply is cut: the windows' worker takes the next call at
+  // once, and nothing of the fetch is drawn or told.
+  EXPECT_TRUE(repliesTakenIn(5000));
+  for (int i = 0; i < 10; ++i) advance(20);
+  EXPECT_EQ(activity->openDialog, nullptr);
+  EXPECT_TRUE(MainActivityProbe::feedback(*activity)->recent.empty());
+}
+
+TEST_F(SlowCommunityTest, AFetchGoesOnWhileTheWindowItWasAskedFromStaysOpen) {
+  // The first fetch ends with its window, as above.
+  askFromTheMenu(1);
+  back();
+  ASSERT_TRUE(repliesTakenIn(5000));
+  // The second: the character confirmation opens over the window and is
+  // turned down, and the window is built again under its key (as after a
+  // resize). The window never closed: its fetch answers and the cards open.
+  askFromTheMenu(2);
+  captioned(activity->t("menu.characters"))->performClick();
+  advance(0);
+  back();
+  ASSERT_EQ(activity->windowKey, "community");
+  activity->reflowWindow("community");
+  advance(0);
+  ASSERT_EQ(activity->windowKey, "community");
+  ASSERT_TRUE(waitFor([&] { return activity->windowKey == "community-cards"; }, 10000));
+  EXPECT_TRUE(hasText("Qual festa?"));
 }
 
 // Ids are texts: a poll or an event whose id is a number or another kind

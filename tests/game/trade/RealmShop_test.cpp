@@ -23,6 +23,7 @@
 #include "droid/view/linear_layout.h"
 #include "droid/view/text_view.h"
 #include "droid/view/view_group.h"
+#include "droid/view/view_misc.h"
 #include "game/common/Json.h"
 #include "game/core/activity_fixture.h"
 #include "game/core/main_activity_probe.h"
@@ -31,6 +32,7 @@
 #include "game/net/Api.h"
 #include "game/net/BuildInfo.h"
 #include "game/net/Http.h"
+#include "game/net/NetTestSupport.h"
 #include "game/support/content_store.h"
 #include "game/support/notices.h"
 #include "support/view_tree.h"
@@ -227,6 +229,70 @@ TEST_F(RealmShopTest, AnOfferWhoseIconFailsIsAnEmptyCellAndAHugeCatalogueShowsIt
   EXPECT_TRUE(view("realmShop.buy.of95"));
   EXPECT_FALSE(view("realmShop.buy.of96"));
   EXPECT_FALSE(view("realmShop.row.32"));
+}
+
+// The shop against a scripted web route whose replies drip in for far
+// longer than the test.
+class SlowRealmShopTest : public RealmShopTest {
+ protected:
+  void configure(MainActivity::Setup& setup) override {
+    droid::JSONArray shop;
+    shop.put(Json::obj("mode", "trickle", "chunk", 100, "interval", 1, "seconds", 60, "body",
+                       "{\"paid\":true"));
+    JSONObject routes;
+    routes.put("/api/game/shop", shop);
+    server = std::make_unique<test::TestServer>(Json::obj("routes", routes));
+    setup.apiBase = server->base();
+    setup.trustFile = server->dir.file("ca.pem");
+    store.putWorldHudArt();
+    setup.updater = store.install();
+  }
+  size_t claims() const {
+    size_t count = 0;
+    for (const JSONObject& r : server->requests()) count += r.optString("path") == "/api/game/shop";
+    return count;
+  }
+
+  test::ContentStore store;
+  std::unique_ptr<test::TestServer> server;
+};
+
+// A claim on its way ends as its window closes, whether the player closes
+// it or opens another in its place: its reply never comes to tell anything.
+TEST_F(SlowRealmShopTest, AClaimEndsWithTheShopWindow) {
+  enterWorld();
+  catalog();
+  const struct {
+    const char* how;
+    std::function<void()> close;
+  } cases[] = {
+      {"Back",
+       [&] {
+         for (int action : {droid::KeyEvent::ACTION_DOWN, droid::KeyEvent::ACTION_UP}) {
+           droid::KeyEvent event(action, droid::KeyEvent::KEYCODE_BACK);
+           host->dispatchKey(event);
+         }
+       }},
+      {"the events log opened", [&] { activity->events(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    const size_t before = claims();
+    RealmShop::show(merchants(), JSONObject(R"({"orders": [{"id": "o1", "item": "of0"}]})"));
+    settle();
+    ASSERT_EQ(activity->windowKey, "merchants");
+    view("realmShop.claim.o1")->performClick();
+    ASSERT_TRUE(waitFor([&] { return claims() == before + 1; }));
+    c.close();
+    advance(0);
+    EXPECT_NE(activity->windowKey, "merchants");
+    EXPECT_TRUE(repliesTakenIn(5000));
+    for (int i = 0; i < 10; ++i) advance(20);
+    EXPECT_EQ(test::takeNotice(*activity), "");
+    activity->closeDialog();
+    advance(0);
+  }
+  leaveWorld();
 }
 
 // Pages of the local world's payment host are payable only in a build for it.
