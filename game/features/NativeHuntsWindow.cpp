@@ -100,6 +100,9 @@ int32_t levelOf(const std::string& text) {
 // pane's right padding, where its bar runs inside the rim.
 constexpr int kGutter = 10;
 constexpr int kPaneBar = 14;
+// What a portrait window's content keeps beside its frame's side (21 units)
+// to stand as far in as in a landscape window (30).
+constexpr int kPortraitSide = 9;
 
 // The child in a scrolling area of the content whose bar stays shown while
 // the child is taller: a thin ink thumb centred in the `size` pixels at the
@@ -140,6 +143,9 @@ void NativeHunts::show() {
   shownProgress = -1;
 
   auto content = a->col();
+  // A portrait frame's side is narrower than a landscape one's: the content
+  // keeps the landscape window's inner margin from the frame all the same.
+  if (!wide) content->setPadding(a->hu(kPortraitSide), 0, a->hu(kPortraitSide), 0);
   if (wide) content->addView(categories(true));
 
   // The list and the contract each scroll in their own area; the pager and

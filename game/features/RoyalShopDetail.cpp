@@ -48,6 +48,19 @@ long long parsed(const std::string& text, long long limit) {
   }
 }
 
+// The design width of the maximum's button: its caption at the size of the
+// steps beside it, as clear of the border as theirs, half its size on each
+// side; the field gives what the button takes beyond its 80.
+int maximumWidth(CartoonBoard* board, const std::string& caption) {
+  const std::shared_ptr<droid::TextView> probe =
+      board->skin->button(caption, CartoonSkin::Kind::Base, droid::Runnable());
+  const float size = probe->effectiveTextSize();
+  const float room = probe->paint.measureText(caption) +
+                     2.0f * (static_cast<float>(board->skin->u(4)) + std::ceil(size / 2));
+  const float design = board->scale > 0 ? room / board->scale : 80.0f;
+  return std::clamp(static_cast<int>(std::ceil(design)) + 1, 80, 130);
+}
+
 // The row's weight in ounces; what is no weight weighs nothing.
 double weightOf(const droid::JSONObject& row) {
   const double weight = row.optDouble("weight", 0);
@@ -264,9 +277,12 @@ int RoyalShop::detail(Shops* shops, CartoonBoard* board, const droid::JSONObject
     shops->shopQuantityKey = key;
     shops->shopQuantity = "1";
   }
+  const std::string maxCaption = activity->t("royal.shop.max");
+  const int maxW = maximumWidth(board, maxCaption);
+  const int wider = maxW - 80;
   std::shared_ptr<droid::EditText> field =
       board->input(shops->shopQuantity, activity->t("main.shop.quantity"), x + 104, end - 146,
-                   w - 298, 48, true, 15);
+                   w - 298 - wider, 48, true, 15);
   field->setTag(droid::Obj(std::string("shop.quantity")));
   const std::weak_ptr<droid::EditText> weakField = field;
   board->button("\u2212", CartoonSkin::Kind::Base, droid::Runnable([weakField, limit] {
@@ -276,14 +292,14 @@ int RoyalShop::detail(Shops* shops, CartoonBoard* board, const droid::JSONObject
   board->button("+", CartoonSkin::Kind::Base, droid::Runnable([weakField, limit] {
                   if (const auto f = weakField.lock()) adjust(f.get(), +1, limit);
                 }),
-                x + w - 179, end - 146, 69, 48, "shop.plus");
-  board->button(activity->t("royal.shop.max"), CartoonSkin::Kind::Base,
+                x + w - 179 - wider, end - 146, 69, 48, "shop.plus");
+  board->button(maxCaption, CartoonSkin::Kind::Base,
                 droid::Runnable([shops, weakField, row, unitPrice, selling, limit] {
                   const long long m = selling ? limit : buyMaximum(shops, row, unitPrice);
                   if (m <= 0) return;
                   if (const auto f = weakField.lock()) f->setText(std::to_string(m));
                 }),
-                x + w - 99, end - 146, 80, 48, "shop.max");
+                x + w - 99 - wider, end - 146, maxW, 48, "shop.max");
   const std::string entityId = interaction.optString("entityId");
   const std::string itemId = row.optString("id");
   std::shared_ptr<droid::View> trade = board->button(

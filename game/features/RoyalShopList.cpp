@@ -191,10 +191,13 @@ void RoyalShop::placeList(Shops* shops, CartoonBoard* board, const List& list) {
     for (size_t k = 0; k < entries.size(); ++k) {
       const Entry& entry = entries[k];
       const int y = top + static_cast<int>(k) * step;
+      // The category still to come: greyed, its name where and as the
+      // others show theirs, with no picture and nothing to press.
       if (entry.key == SOON) {
         board->card(cardX, y, cardW, step - 7, false);
-        board->centered(activity->t("character.pc.soon"), 25, board->palette.help, true, cardX + 6,
-                        y, cardW - 12, step - 13);
+        captions.push_back(board->label(activity->t("character.pc.soon"), 27, board->palette.help,
+                                        droid::Gravity::START, true, 1, cardX + 11 + pictureSize, y,
+                                        cardW - kCaptionRoom - pictureSize, labelH));
         continue;
       }
       const bool potions = list.kind == Kind::Potions;

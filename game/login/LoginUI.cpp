@@ -429,16 +429,22 @@ void LoginUI::lobbyCard(float widthDp, bool wide, bool lobby, int margin) {
   auto fit =
       std::make_shared<CardFit>(activity, card, cardWidth, dp(margin), dp(wide ? 24 : 18), false);
   markScroll(*fit);
+  // The artwork stands clear of the frame's rim, its own outline a few
+  // pixels inside the card's inner edge.
+  const int clear = std::max(0, skin->frameRim() + dp(3) - p);
   if (!wide) {
-    card->addView(art, params(LayoutParams::MATCH_PARENT, dp(96)));
+    auto artParams = params(LayoutParams::MATCH_PARENT, dp(96));
+    artParams->setMargins(clear, clear, clear, 0);
+    card->addView(art, artParams);
     card->addView(content, params(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT));
     fit->art(art, dp(96), dp(180));
   } else {
     const int inner = cardWidth - 2 * p;
     const int formWidth =
         std::max(dp(360), static_cast<int>(std::floor(static_cast<float>(inner) * 0.45f + 0.5f)));
-    card->addView(art,
-                  params(0, LayoutParams::MATCH_PARENT, static_cast<float>(inner - formWidth)));
+    auto artParams = params(0, LayoutParams::MATCH_PARENT, static_cast<float>(inner - formWidth));
+    artParams->setMargins(clear, clear, 0, clear);
+    card->addView(art, artParams);
     content->setGravity(droid::Gravity::CENTER_VERTICAL);
     card->addView(content, params(0, LayoutParams::MATCH_PARENT, static_cast<float>(formWidth)));
   }

@@ -30,6 +30,9 @@ using droid::Gravity;
 
 constexpr int TRANSPARENT_BACKGROUND = 0x0106000D;
 
+// The screen pixels kept between the title ribbon's top and the window's edge.
+constexpr int kRibbonClear = 3;
+
 int nearest(float x) { return static_cast<int>(std::floor(x + 0.5f)); }
 
 }  // namespace
@@ -280,7 +283,12 @@ void CartoonBoard::title(const std::string& text) {
   const int r = w <= 416 ? 416 : nearest(w);
   std::shared_ptr<droid::View> ribbon = skin->ribbon(text, 26);
   ribbon->setTag(droid::Obj(std::string("board.title")));
-  placeView(ribbon, static_cast<float>((designWidth - r) / 2), 4, static_cast<float>(r), 83);
+  // Four design pixels under the window's edge, and never closer to it
+  // than its outer outline and a pixel of the frame beyond it: a board
+  // drawn small keeps the ribbon's top inside the window.
+  float top = 4;
+  while (scale > 0 && px(top) < kRibbonClear && top < 40) ++top;
+  placeView(ribbon, static_cast<float>((designWidth - r) / 2), top, static_cast<float>(r), 83);
 }
 
 std::shared_ptr<droid::View> CartoonBoard::button(const std::string& caption,

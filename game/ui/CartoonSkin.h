@@ -359,6 +359,9 @@ class CartoonSkin {
   // A raised face of the kind that sinks to one unit while pressed.
   std::shared_ptr<Chunky> chunky(Kind kind, float radius, float depth) const;
   std::shared_ptr<Frame> frame() const;
+  // The pixels the frame's rim covers at each edge of a frame larger than
+  // its corners: 49 of its art's 90-pixel border, drawn at the corner's size.
+  int frameRim() const;
   std::shared_ptr<Ribbon> ribbon() const;
   // The dark brown background of full-screen boards.
   static std::shared_ptr<droid::GradientDrawable> backdrop();

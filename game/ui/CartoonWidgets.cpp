@@ -83,6 +83,10 @@ std::shared_ptr<CartoonSkin::Frame> CartoonSkin::frame() const {
   return std::make_shared<Frame>(frameArt, 90, 40 * unit());
 }
 
+int CartoonSkin::frameRim() const {
+  return static_cast<int>(std::ceil(static_cast<float>(u(40)) * 49.0f / 90.0f));
+}
+
 std::shared_ptr<CartoonSkin::Ribbon> CartoonSkin::ribbon() const {
   return std::make_shared<Ribbon>(ribbonArt, 120);
 }

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "droid/lang/casemap.h"
 #include "droid/view/buttons.h"
 #include "droid/view/edit_text.h"
 #include "droid/view/progress.h"
@@ -19,6 +20,7 @@
 #include "game/features/hunts_fixture.h"
 #include "game/i18n/I18n.h"
 #include "game/input/local_world_session.h"
+#include "game/support/text_fit.h"
 #include "game/ui/NativeGameplayWindows.h"
 
 namespace orvek {
@@ -235,6 +237,65 @@ TEST_F(HuntsWindow, AnAreaThatScrollsShowsItsBarAndTheWheelScrollsIt) {
     activity->closeDialog();
     settle();
   }
+}
+
+// In portrait the list's heading and its search row keep the inner margin
+// the window keeps in landscape: its frame's side and beyond it, in every
+// language.
+TEST_F(HuntsWindow, InPortraitTheControlsKeepTheWindowsInnerMargin) {
+  hunts().receive(full(species(ids(2))));
+  std::vector<std::string> found;
+  for (const auto& [w, h] : {std::pair{720, 1280}, {540, 720}}) {
+    for (const char* code : I18n::CODES) {
+      const std::string where =
+          std::string(code) + " " + std::to_string(w) + "x" + std::to_string(h) + ": ";
+      screen(w, h);
+      activity->changeLanguage(code);
+      hunts().listing = true;
+      hunts().show();
+      settle();
+      droid::View* area = view(NativeGameplayWindows::CONTENT_TAG);
+      ASSERT_TRUE(area && area->getParent()) << where;
+      const droid::View* frame = area->getParent();
+      int at[2] = {0, 0};
+      frame->getLocationOnScreen(at);
+      // The landscape window's side padding.
+      const int margin = activity->hu(30);
+      const auto check = [&](droid::View* v, float left, float right, const std::string& what) {
+        int p[2] = {0, 0};
+        v->getLocationOnScreen(p);
+        const float l = static_cast<float>(p[0] - at[0]) + left;
+        const float r = static_cast<float>(at[0] + frame->getWidth() - p[0]) - right;
+        if (l < static_cast<float>(margin) - 1 || r < static_cast<float>(margin) - 1) {
+          found.push_back(where + what + " " + std::to_string(static_cast<int>(l)) + "/" +
+                          std::to_string(static_cast<int>(r)) +
+                          " px from the frame's sides, under " + std::to_string(margin));
+        }
+      };
+      const std::string heading = activity->t("hunt.choose");
+      auto* title = dynamic_cast<droid::TextView*>(find(root(), [&](droid::View* v) {
+        auto* t = dynamic_cast<droid::TextView*>(v);
+        return t && droid::jstr::toUpperCase(t->text.toString(), droid::Locale(code)) ==
+                        droid::jstr::toUpperCase(heading, droid::Locale(code));
+      }));
+      if (!title) {
+        found.push_back(where + "no heading");
+      } else {
+        const test::text_fit::Box ink = test::text_fit::letters(title);
+        check(title, ink.left, ink.right, "the heading");
+      }
+      for (droid::EditText* field : fields()) {
+        check(field, 0, static_cast<float>(field->getWidth()),
+              "the field " + field->hint.toString());
+      }
+      activity->closeDialog();
+      settle();
+    }
+  }
+  activity->changeLanguage("en");
+  std::string report;
+  for (const std::string& line : found) report += line + "\n";
+  EXPECT_TRUE(found.empty()) << report;
 }
 
 TEST_F(HuntsWindow, PortraitShowsTheListOrTheContract) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -297,6 +298,51 @@ TEST_F(RoyalShopDetailTest, ThePriceBoxKeepsItsMargins) {
         activity->closeDialog();
         settle();
       }
+    }
+  }
+  std::string report;
+  for (const std::string& line : found) report += line + "\n";
+  EXPECT_TRUE(found.empty()) << report;
+}
+
+// Every caption of the detail's buttons stands clear inside its button:
+// half its size beyond the border on each side, and none drawn smaller than
+// the steps' "+", at every size and in every language.
+TEST_F(RoyalShopDetailTest, TheButtonCaptionsKeepTheirMargins) {
+  std::vector<std::string> found;
+  for (const auto& [width, height] : {std::pair{1280, 720}, {1024, 640}, {800, 600}, {720, 1280}}) {
+    for (const char* code : I18n::CODES) {
+      const std::string where =
+          std::string(code) + " " + std::to_string(width) + "x" + std::to_string(height) + ": ";
+      host->setSurfaceSize(width, height, 1.0f);
+      activity->changeLanguage(code);
+      player(123456789, R"({"used": 266, "max": 1500})");
+      open(offering(98765, "1"));
+      click("shop.item.it");
+      const CartoonBoard board(activity.get(), 1024, 1536, 1672, 941);
+      const int border = board.skin->u(4);
+      auto* plus = dynamic_cast<droid::TextView*>(view("shop.plus"));
+      ASSERT_TRUE(plus) << where;
+      for (const char* tag : {"shop.minus", "shop.plus", "shop.max", "shop.trade"}) {
+        auto* button = dynamic_cast<droid::TextView*>(view(tag));
+        if (!button) {
+          found.push_back(where + "no " + tag);
+          continue;
+        }
+        const test::text_fit::Box ink = test::text_fit::letters(button);
+        const float size = button->effectiveTextSize();
+        const float margin = static_cast<float>(border) + size / 2 - 1;
+        const float right = static_cast<float>(button->getWidth()) - ink.right;
+        if (ink.empty() || ink.left < margin || right < margin ||
+            size < plus->effectiveTextSize()) {
+          found.push_back(where + tag + " \"" + button->text.toString() + "\" " +
+                          std::to_string(static_cast<int>(ink.left)) + "/" +
+                          std::to_string(static_cast<int>(right)) + " px from the sides at " +
+                          std::to_string(static_cast<int>(size)) + " px");
+        }
+      }
+      activity->closeDialog();
+      settle();
     }
   }
   std::string report;

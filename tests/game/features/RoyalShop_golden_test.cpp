@@ -113,5 +113,14 @@ TEST_F(DealerGolden, PortraitWithARowSelected) {
   EXPECT_TRUE(matches("shop_dealer_portrait"));
 }
 
+// The smallest landscape screen, where the board takes the screen's whole
+// height: the ribbon and every frame drawn inside the window.
+TEST_F(DealerGolden, SmallLandscapeWithARowSelected) {
+  screen(800, 600);
+  openDealer();
+  click("shop.item.elmo");
+  EXPECT_TRUE(matches("shop_dealer_800x600"));
+}
+
 }  // namespace
 }  // namespace orvek

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "droid/app/activity.h"
 #include "game/common/Json.h"
 #include "game/features/shop_fixture.h"
+#include "game/i18n/I18n.h"
 #include "game/ui/NativeGameplayWindows.h"
 
 namespace orvek {
@@ -403,6 +405,50 @@ TEST_F(RoyalShopTest, OnlyASmallScreenLengthensTheDealersBoard) {
     EXPECT_EQ(root()->getHeight(), c.boardHeight);
     EXPECT_LE(view("shop.filter.type")->getBottom(), view("shop.item." + swordIds(3)[0])->getTop());
   }
+}
+
+// The greyed category still to come reads like the others: its name at
+// the column's one size, never under 11 pixels, in the box every other name
+// takes on its card.
+TEST_F(RoyalShopTest, TheGreyedCategoryReadsAndStandsLikeTheOthers) {
+  const auto boxOf = [](droid::View* v) {
+    const auto p =
+        std::dynamic_pointer_cast<droid::FrameLayout::LayoutParams>(v->getLayoutParams());
+    return p ? std::tuple{p->leftMargin, p->width, p->height} : std::tuple{-1, -1, -1};
+  };
+  for (const char* language : I18n::CODES) {
+    activity->i18n->setLanguage(language);
+    for (const auto& [width, height] :
+         {std::pair{1280, 720}, {1024, 640}, {800, 600}, {720, 1280}, {1920, 1080}}) {
+      const std::string where =
+          std::string(language) + " " + std::to_string(width) + "x" + std::to_string(height);
+      activity->closeDialog();
+      screen(width, height);
+      open(merchant("npc-seller", "seller", {"espada", "pocao_vida"}));
+      droid::TextView* soon = textView(root(), activity->t("character.pc.soon"));
+      ASSERT_TRUE(soon) << where;
+      std::vector<droid::TextView*> others;
+      for (const std::string& key : RoyalShop::CATEGORIES) {
+        if (key == RoyalShop::SOON) continue;
+        if (droid::TextView* t = textView(root(), RoyalShop::categoryName(&shops(), key))) {
+          others.push_back(t);
+        }
+      }
+      ASSERT_GE(others.size(), 9u) << where;
+      EXPECT_GE(soon->effectiveTextSize(), 11.0f) << where;
+      for (droid::TextView* other : others) {
+        EXPECT_EQ(soon->effectiveTextSize(), other->effectiveTextSize())
+            << where << " " << other->text.toString();
+        const auto [x, w, h] = boxOf(soon);
+        const auto [otherX, otherW, otherH] = boxOf(other);
+        EXPECT_EQ(std::pair(x, w), std::pair(otherX, otherW))
+            << where << " " << other->text.toString();
+        // Rounded at each card's own place: within a pixel of the others' height.
+        EXPECT_LE(std::abs(h - otherH), 1) << where << " " << other->text.toString();
+      }
+    }
+  }
+  activity->i18n->setLanguage("en");
 }
 
 // The category column's names read at a readable size in every language

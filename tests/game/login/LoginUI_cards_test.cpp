@@ -3,6 +3,8 @@
 // golden pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <utility>
@@ -341,7 +343,7 @@ class CardPictures : public Cards {
   ContentStore store;
 };
 
-TEST_F(CardPictures, CompactSignInAndWideRegistration) {
+TEST_F(CardPictures, CompactSignInWideRegistrationAndPortraitSignIn) {
   ASSERT_TRUE(ui->illustration());
   resize(1280, 720);
   EXPECT_TRUE(
@@ -350,6 +352,54 @@ TEST_F(CardPictures, CompactSignInAndWideRegistration) {
   ui->showRegister();
   EXPECT_TRUE(
       testing_support::windowMatchesGolden(*host, "tests/game/login/golden", "register_lobby"));
+  resize(720, 1280);
+  ui->showLogin();
+  EXPECT_TRUE(
+      testing_support::windowMatchesGolden(*host, "tests/game/login/golden", "sign_in_portrait"));
+}
+
+// In portrait the artwork stands wholly inside the card's frame: clear of
+// its rim (49 of the frame art's 90-pixel border, drawn at the corner's
+// size) on the top and both sides, in every card.
+TEST_F(CardPictures, InPortraitTheArtworkStandsInsideTheFrame) {
+  std::vector<std::string> found;
+  struct Size {
+    int width, height;
+  };
+  for (const auto& [width, height] : {Size{720, 1280}, Size{700, 1000}, Size{760, 1000}}) {
+    resize(width, height);
+    for (const char* mode : {"login", "register", "reset"}) {
+      if (std::string(mode) == "login") ui->showLogin();
+      if (std::string(mode) == "register") ui->showRegister();
+      if (std::string(mode) == "reset") ui->showReset();
+      frame();
+      const std::string where =
+          std::to_string(width) + "x" + std::to_string(height) + " " + mode + ": ";
+      droid::View* plate = testing_support::ViewTree::withTag(ui->root.get(), "account.artwork");
+      if (!plate || !plate->getParent() || !plate->getParent()->getParent()) {
+        found.push_back(where + "no artwork");
+        continue;
+      }
+      const droid::View* card = plate->getParent()->getParent();
+      const float density = activity->getResources().getDisplayMetrics().density;
+      const int corner = std::min(static_cast<int>(std::floor(40 * density + 0.5f)),
+                                  std::min(card->getWidth(), card->getHeight()) / 2);
+      const int rim = static_cast<int>(std::ceil(static_cast<float>(corner) * 49 / 90));
+      int c[2] = {0, 0}, a[2] = {0, 0};
+      card->getLocationOnScreen(c);
+      plate->getLocationOnScreen(a);
+      const int left = a[0] - c[0], top = a[1] - c[1];
+      const int right = c[0] + card->getWidth() - (a[0] + plate->getWidth());
+      if (plate->getWidth() <= 0 || left < rim || top < rim || right < rim) {
+        found.push_back(where + std::to_string(left) + "/" + std::to_string(top) + "/" +
+                        std::to_string(right) + " px from the card's left, top and right, under " +
+                        std::to_string(rim));
+      }
+    }
+  }
+  std::string report;
+  for (const std::string& line : found) report += line + "\n";
+  EXPECT_TRUE(found.empty()) << report;
 }
 
 // The sign-in, registration and reset cards read whole in every language at

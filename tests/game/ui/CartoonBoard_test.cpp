@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "droid/app/dialog.h"
@@ -112,6 +113,29 @@ TEST_F(CartoonBoardTest, TheTitleRibbonIsAtLeast416AndAtMost88Percent) {
   const int r = static_cast<int>(std::floor(0.88f * 1536 + 0.5f));
   EXPECT_EQ(paramsOf(*wide).width, l->px(static_cast<float>((1536 - r) / 2 + r)) -
                                        l->px(static_cast<float>((1536 - r) / 2)));
+}
+
+// However small the board is drawn, the ribbon stands wholly inside it,
+// its top clear of the window's edge by its outline and a pixel more.
+TEST_F(CartoonBoardTest, TheTitleRibbonStaysInsideTheBoardAtEverySize) {
+  for (const auto& [width, height] : {std::pair{1920, 1080},
+                                      {1280, 720},
+                                      {1024, 640},
+                                      {800, 600},
+                                      {640, 480},
+                                      {720, 1280},
+                                      {600, 800}}) {
+    const std::string where = std::to_string(width) + "x" + std::to_string(height);
+    const auto b = board(width, height);
+    b->title("Loja");
+    const droid::View* ribbon = b->root->findViewWithTag(droid::Obj(std::string("board.title")));
+    ASSERT_NE(ribbon, nullptr) << where;
+    const auto& at = paramsOf(*ribbon);
+    EXPECT_GE(at.topMargin, 3) << where;
+    EXPECT_GE(at.leftMargin, 0) << where;
+    EXPECT_LE(at.leftMargin + at.width, b->width) << where;
+    EXPECT_LE(at.topMargin + at.height, b->height) << where;
+  }
 }
 
 TEST_F(CartoonBoardTest, LabelsShrinkToHalfTheirSize) {
