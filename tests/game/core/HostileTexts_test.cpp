@@ -108,12 +108,12 @@ class HostileTexts : public test::ActivityTest {
     // The game as the world's entry builds it, over the local world's state.
     activity->snapshot = resolved(seed("state"));
     ASSERT_TRUE(MainActivityProbe::buildGame(*activity));
-    MainActivityProbe::worldView(*activity)->accept(activity->snapshot);
+    activity->worldView()->accept(activity->snapshot);
     for (int i = 0; i < 4; ++i) {
       frame();
       advance(0);
     }
-    ASSERT_TRUE(MainActivityProbe::hud(*activity));
+    ASSERT_TRUE(activity->hud());
   }
 
   // The state with its map's tiles, as the connection hands it over.
@@ -243,7 +243,7 @@ TEST_F(HostileTexts, EveryWindowLaysOutItsServerTextsCut) {
       {"HUD", "state",
        [](MainActivity& a, const JSONObject&) {
          a.updateHud();
-         return MainActivityProbe::hud(a) != nullptr;
+         return a.hud() != nullptr;
        }},
       {"mail", "social-mail-0", feature("mail")},
       {"hunts", "social-hunts-0", feature("hunt")},
