@@ -342,7 +342,7 @@ void chatMinute(benchmark::State& state, bool hostile, bool sent) {
   g.activity->state().gameBuilt = true;
   orvek::MainActivityProbe::buildHud(*g.activity, 1280, 720);
   g.settle();
-  if (!orvek::MainActivityProbe::hud(*g.activity)) {
+  if (!g.activity->hud()) {
     state.SkipWithError("no HUD");
     return;
   }

@@ -490,9 +490,7 @@ struct AtWar {
         std::make_shared<orvek::NativeTutorial>(&activity);
     orvek::MainActivityProbe::buildHud(activity, 1280, 720);
     orvek::MainActivityProbe::tutorialGuide(activity)->connected(true);
-    overlay = orvek::MainActivityProbe::hud(activity)
-                  ? orvek::NativeHudProbe::guildHud(*orvek::MainActivityProbe::hud(activity)).get()
-                  : nullptr;
+    overlay = activity.hud() ? orvek::NativeHudProbe::guildHud(*activity.hud()).get() : nullptr;
     if (overlay) {
       overlay->setPanels(true, true);
       overlay->bigMap = true;
@@ -509,7 +507,7 @@ struct AtWar {
       problem = "the war overlay shows no war";
     } else if (!orvek::MainActivityProbe::tutorialGuide(activity)->layer ||
                orvek::MainActivityProbe::tutorialGuide(activity)->layer->getParent() !=
-                   orvek::MainActivityProbe::hud(activity).get()) {
+                   activity.hud().get()) {
       problem = "the tutorial's layer is not on the HUD";
     }
   }

@@ -108,8 +108,8 @@ struct Game {
     orvek::MainActivityProbe::worldView(*activity) = std::make_shared<orvek::WorldView>(
         activity.get(), activity->updater, fixture("catalog.json"), fixture("world.json"),
         activity.get());
-    orvek::MainActivityProbe::worldView(*activity)->layout(0, 0, 1280, 720);
-    activity->contentFrame->addView(orvek::MainActivityProbe::worldView(*activity),
+    activity->worldView()->layout(0, 0, 1280, 720);
+    activity->contentFrame->addView(activity->worldView(),
                                     std::make_shared<droid::FrameLayout::LayoutParams>(-1, -1));
     activity->setContentView(activity->contentFrame);
     droid::AssetManager assets(ORVEK_SOURCE_DIR "/assets");
@@ -134,7 +134,7 @@ Game& game() {
 
 void handOut(benchmark::State& state, bool everyHud) {
   Game& g = game();
-  if (!orvek::MainActivityProbe::hud(*g.activity)) {
+  if (!g.activity->hud()) {
     state.SkipWithError("no HUD was built");
     return;
   }
@@ -164,7 +164,7 @@ void BM_PeerWorldViewAccept(benchmark::State& state) {
   long long time = 0;
   const long long before = allocations.load();
   for (auto _ : state) {
-    orvek::MainActivityProbe::worldView(*g.activity)->accept(flip ? g.a : g.b, false, time += 16);
+    g.activity->worldView()->accept(flip ? g.a : g.b, false, time += 16);
     flip = !flip;
   }
   countAllocations(state, before);
@@ -210,7 +210,7 @@ droid::JSONObject fullCrowd() {
 
 void BM_FullStateIntake(benchmark::State& state) {
   Game& g = game();
-  if (!orvek::MainActivityProbe::hud(*g.activity)) {
+  if (!g.activity->hud()) {
     state.SkipWithError("no HUD was built");
     return;
   }
@@ -257,7 +257,7 @@ BENCHMARK(BM_FullStateIntake)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_HandOutOfAMovingCrowd(benchmark::State& state) {
   Game& g = game();
-  if (!orvek::MainActivityProbe::hud(*g.activity)) {
+  if (!g.activity->hud()) {
     state.SkipWithError("no HUD was built");
     return;
   }

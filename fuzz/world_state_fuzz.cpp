@@ -64,19 +64,16 @@ struct World : fuzz_support::LocalWorldActivity {
   void enter() {
     activity->snapshot = first;
     if (!orvek::MainActivityProbe::buildGame(*activity)) fail("the game was not built");
-    orvek::MainActivityProbe::worldView(*activity)->accept(first);
+    activity->worldView()->accept(first);
     for (int i = 0; i < 4; ++i) {
       frame();
       drain();
     }
-    if (!orvek::MainActivityProbe::hud(*activity)) fail("no HUD");
-    if (!orvek::MainActivityProbe::worldView(*activity)->isAttachedToWindow())
-      fail("the world view is not shown");
-    const unsigned long long drawn = orvek::MainActivityProbe::worldView(*activity)->renderCount;
-    orvek::MainActivityProbe::worldView(*activity)->frame(backend, quads, 1280, 720,
-                                                          droid::SystemClock::uptimeMillis());
-    if (orvek::MainActivityProbe::worldView(*activity)->renderCount == drawn)
-      fail("the world view does not draw");
+    if (!activity->hud()) fail("no HUD");
+    if (!activity->worldView()->isAttachedToWindow()) fail("the world view is not shown");
+    const unsigned long long drawn = activity->worldView()->renderCount;
+    activity->worldView()->frame(backend, quads, 1280, 720, droid::SystemClock::uptimeMillis());
+    if (activity->worldView()->renderCount == drawn) fail("the world view does not draw");
   }
 
   [[noreturn]] static void fail(const char* what) {
@@ -172,18 +169,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   w.drain();
 
   // The world view's own intake and a frame of it.
-  if (orvek::MainActivityProbe::worldView(a)) {
-    guarded([&] { orvek::MainActivityProbe::worldView(a)->accept(message); });
+  if (a.worldView()) {
+    guarded([&] { a.worldView()->accept(message); });
     w.quads.clear();
     guarded([&] {
-      orvek::MainActivityProbe::worldView(a)->frame(w.backend, w.quads, 1280, 720,
-                                                    droid::SystemClock::uptimeMillis());
+      a.worldView()->frame(w.backend, w.quads, 1280, 720, droid::SystemClock::uptimeMillis());
     });
   }
   droid::SystemClock::advanceUptimeForTesting(50);
   w.drain();
   // A state the game refused ended it (the player is back at the roster):
   // the next input finds the world again.
-  if (!a.gameBuilt || !orvek::MainActivityProbe::worldView(a)) w.enter();
+  if (!a.gameBuilt || !a.worldView()) w.enter();
   return 0;
 }

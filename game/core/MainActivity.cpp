@@ -353,7 +353,7 @@ MainActivity::TickFigures MainActivity::tickFigures() const {
   // The world view outlives a return to the roster until the next entry:
   // its rate and counters are still reported then, only its area is not.
   TickFigures f;
-  const WorldView* view = worldView.get();
+  const WorldView* view = worldView_.get();
   if (!view) return f;
   f.fps = view->measuredRate;
   if (gameBuilt) {
@@ -372,8 +372,8 @@ void MainActivity::runTick() {
   // shows: no world or a paused one (0), the world under a window (1), the
   // world alone (2).
   const long long frames =
-      worldView ? static_cast<long long>(worldView->framesPublished.load()) : 0;
-  const int state = !gameBuilt || !worldView || worldView->paused ? 0 : covered() ? 1 : 2;
+      worldView_ ? static_cast<long long>(worldView_->framesPublished.load()) : 0;
+  const int state = !gameBuilt || !worldView_ || worldView_->paused ? 0 : covered() ? 1 : 2;
   if (diagnostics) diagnostics->beat(uptime(), frames, state);
   // Records leave the machine on their own only while the player allows it.
   static const std::string kUploadSetting = SupportReport::UPLOAD_SETTING;
@@ -393,7 +393,7 @@ void MainActivity::runTick() {
 void MainActivity::onResume() {
   resumed = true;
   if (audio) audio->resume();
-  if (gameBuilt && worldView) worldView->paused = false;
+  if (gameBuilt && worldView_) worldView_->paused = false;
 }
 
 void MainActivity::openGamepad() { commands().controller->open(); }
@@ -414,10 +414,10 @@ void MainActivity::onPause() {
   commands().moving = false;
   commands().heldDirection = {0, 0};
   commands().heldDirectionKeys.clear();
-  if (hud) hud->resetJoystick();
+  if (hud_) hud_->resetJoystick();
   // The world view walks on no held direction while the game is away.
   commands().sendIntent();
-  if (worldView) worldView->paused = true;
+  if (worldView_) worldView_->paused = true;
 }
 
 void MainActivity::onDestroy() {
@@ -522,9 +522,9 @@ void MainActivity::tell(const std::string& text) {
 }
 
 std::optional<Notifier::Hud> MainActivity::overHud() const {
-  if (!gameBuilt || !contentFrame || !hud) return std::nullopt;
-  return Notifier::Hud{contentFrame.get(), &hud->geometry, hud->targetShown(), hud->bossBarBounds(),
-                       hud->partyListBounds()};
+  if (!gameBuilt || !contentFrame || !hud_) return std::nullopt;
+  return Notifier::Hud{contentFrame.get(), &hud_->geometry, hud_->targetShown(),
+                       hud_->bossBarBounds(), hud_->partyListBounds()};
 }
 
 void MainActivity::showToast(const std::string& text, bool error, droid::JSONObject payload) {
@@ -550,9 +550,9 @@ void MainActivity::showBroadcast(const std::string& text) {
 }
 
 void MainActivity::reflowNotice() {
-  if (contentFrame && hud)
-    notifier.reflowNotice({contentFrame.get(), &hud->geometry, hud->targetShown(),
-                           hud->bossBarBounds(), hud->partyListBounds()});
+  if (contentFrame && hud_)
+    notifier.reflowNotice({contentFrame.get(), &hud_->geometry, hud_->targetShown(),
+                           hud_->bossBarBounds(), hud_->partyListBounds()});
   // A window's layout, attach and removal all come here: the last one gone,
   // what waited shows.
   if (!covered()) {
@@ -569,7 +569,7 @@ void MainActivity::reflowOverHud(const NativeHudGeometry& geometry, bool targetS
                                  const std::optional<NativeHudGeometry::Bounds>& bossBar) {
   if (contentFrame) {
     notifier.reflow({contentFrame.get(), &geometry, targetShown, bossBar,
-                     hud ? hud->partyListBounds() : std::nullopt});
+                     hud_ ? hud_->partyListBounds() : std::nullopt});
   }
 }
 
@@ -634,7 +634,7 @@ void MainActivity::changeLanguage(const std::string& code) {
     localizedCatalog->language(i18n);
     noteUntranslated();
     // The names over the actors, "Lv." and the guild master's title.
-    if (worldView) worldView->setDisplayCatalog(catalog);
+    if (worldView_) worldView_->setDisplayCatalog(catalog);
   }
   if (rawInteraction) interaction = I18nCatalog::localizeInteraction(rawInteraction, i18n);
   if (loginUi && loginUi->isShowing()) {
@@ -658,7 +658,7 @@ void MainActivity::changeLanguage(const std::string& code) {
 
 ActionSender& MainActivity::actions() { return *commands_; }
 
-HudControls* MainActivity::hudControls() { return hud.get(); }
+HudControls* MainActivity::hudControls() { return hud_.get(); }
 
 InventoryTargets* MainActivity::openInventory() { return inventoryWindow.get(); }
 TutorialSteps* MainActivity::tutorial() { return tutorialGuide.get(); }
@@ -720,8 +720,8 @@ std::shared_ptr<droid::ImageView> MainActivity::portrait(const droid::JSONObject
 }
 
 std::shared_ptr<droid::Bitmap> MainActivity::actorPortrait(const droid::JSONObject& entity) {
-  if (!worldView) return nullptr;
-  const std::shared_ptr<droid::ImageView> view = portrait(worldView->actorDefinition(entity), 0);
+  if (!worldView_) return nullptr;
+  const std::shared_ptr<droid::ImageView> view = portrait(worldView_->actorDefinition(entity), 0);
   const auto drawable = std::dynamic_pointer_cast<droid::BitmapDrawable>(view->getDrawable());
   if (!drawable) {
     throw droid::RuntimeException(

@@ -243,7 +243,11 @@ class MainActivity : public CommandContext,
   // --- The command layer, the world view and the HUD ---------------------------------
 
   PlayerCommands& commands() override { return *commands_; }
-  WorldView* scene() override { return worldView.get(); }
+  WorldView* scene() override { return worldView_.get(); }
+  // The world view and the HUD of the world entered (buildGame, buildHud);
+  // null outside the world.
+  const std::shared_ptr<WorldView>& worldView() const { return worldView_; }
+  const std::shared_ptr<NativeHud>& hud() const { return hud_; }
   HudControls* hudControls() override;
   InventoryTargets* openInventory() override;
   TutorialSteps* tutorial() override;
@@ -277,7 +281,7 @@ class MainActivity : public CommandContext,
   bool dismissChat() override;
   void refreshChat() override;
   CommandContext& chatContext() override { return *this; }
-  NativeHud* chatHud() override { return hud.get(); }
+  NativeHud* chatHud() override { return hud_.get(); }
   std::string& chatDraftText() override;
   void chatTabShown(const std::string& tab) override;
   int chatTabUnread(const std::string& tab) const override;
@@ -329,7 +333,7 @@ class MainActivity : public CommandContext,
 
   CommandContext& inventoryContext() override { return *this; }
   Shops& shopState() override { return *shops; }
-  NativeHud* inventoryHud() override { return hud.get(); }
+  NativeHud* inventoryHud() override { return hud_.get(); }
   void sound(const std::string& name) override;
 
  protected:
@@ -480,7 +484,7 @@ class MainActivity : public CommandContext,
   // --- Fields ------------------------------------------------------------------------
 
   // The world view, made by buildGame.
-  std::shared_ptr<WorldView> worldView;
+  std::shared_ptr<WorldView> worldView_;
   // The update screen's status line and bar while it shows.
   std::shared_ptr<droid::TextView> updateStatus;
   std::shared_ptr<droid::ProgressBar> updateProgress;
@@ -489,7 +493,7 @@ class MainActivity : public CommandContext,
   // Uptime of the last HUD refresh.
   int64_t lastHudUpdate = 0;
   // The HUD overlay, and the same object as the view added to contentFrame.
-  std::shared_ptr<NativeHud> hud;
+  std::shared_ptr<NativeHud> hud_;
   std::shared_ptr<droid::View> hudView;
   std::string chatDraft;
   // Who typed chatDraft: account and character id.

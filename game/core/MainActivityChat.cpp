@@ -10,7 +10,7 @@ namespace orvek {
 
 void MainActivity::clearUnread() {
   chatUnread->clear();
-  if (hud) hud->setChatUnread(0);
+  if (hud_) hud_->setChatUnread(0);
 }
 
 // On the desktop a chat opened by a press (the HUD's button, a target

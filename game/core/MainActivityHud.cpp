@@ -87,13 +87,13 @@ void MainActivity::buildHud(int width, int height) {
   // The old HUD stays until the new one stands: a build that fails leaves it
   // on screen and the size without a HUD, so that the next layout pass tries
   // again.
-  std::shared_ptr<NativeHud> old = std::move(hud);
+  std::shared_ptr<NativeHud> old = std::move(hud_);
   const float oldScale = hudScale;
   std::shared_ptr<NativeHud> built;
   try {
     built = std::make_shared<NativeHud>(this, width, height);
   } catch (const std::exception& e) {
-    hud = std::move(old);
+    hud_ = std::move(old);
     hudScale = oldScale;
     FailureLog::record(this, "game", e);
   }
@@ -107,16 +107,16 @@ void MainActivity::buildHud(int width, int height) {
         hudView.reset();
       }
       old.reset();
-      hud = std::move(built);
-      hudView = hud;
+      hud_ = std::move(built);
+      hudView = hud_;
       // The frame-rate pill samples the world view while there is one.
-      hud->frameSource = [this] {
-        if (!worldView) return NativeHud::FrameSource{};
-        return NativeHud::FrameSource{worldView.get(), &worldView->paused,
-                                      &worldView->framesPublished};
+      hud_->frameSource = [this] {
+        if (!worldView_) return NativeHud::FrameSource{};
+        return NativeHud::FrameSource{worldView_.get(), &worldView_->paused,
+                                      &worldView_->framesPublished};
       };
       // The battle list's creatures are drawn from their idle frames.
-      hud->battleList->portraitOf = [this](const droid::JSONObject& entity) {
+      hud_->battleList->portraitOf = [this](const droid::JSONObject& entity) {
         return actorPortrait(entity);
       };
       auto params = std::make_shared<droid::FrameLayout::LayoutParams>(
@@ -129,9 +129,9 @@ void MainActivity::buildHud(int width, int height) {
     }
   }
   // The notice and the banner stand over the new HUD.
-  if (hud) {
-    notifier.reflow({contentFrame.get(), &hud->geometry, hud->targetShown(), hud->bossBarBounds(),
-                     hud->partyListBounds()});
+  if (hud_) {
+    notifier.reflow({contentFrame.get(), &hud_->geometry, hud_->targetShown(),
+                     hud_->bossBarBounds(), hud_->partyListBounds()});
   }
   // A window that was closed or replaced since the request is not rendered
   // again; the request is used up either way.

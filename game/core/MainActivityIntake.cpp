@@ -204,7 +204,7 @@ const std::array<MainActivity::Steps::NamedStep, 27> MainActivity::Steps::kSteps
     {"unread chat",
      [](MainActivity& a, MainActivity::HandOut& h) {
        const int count = a.chatUnread->accept(h.snapshot, NativeChatPopover::shownTab(&a));
-       if (a.hud) a.hud->setChatUnread(count);
+       if (a.hud_) a.hud_->setChatUnread(count);
      }},
     {"party invitations",
      [](MainActivity& a, MainActivity::HandOut& h) {
@@ -218,7 +218,7 @@ const std::array<MainActivity::Steps::NamedStep, 27> MainActivity::Steps::kSteps
     {"vip", [](MainActivity& a, MainActivity::HandOut&) { NativeVip::sync(&a); }},
     {"world",
      [](MainActivity& a, MainActivity::HandOut& h) {
-       if (a.worldView) a.worldView->accept(h.snapshot, h.welcome, h.receivedMs);
+       if (a.worldView_) a.worldView_->accept(h.snapshot, h.welcome, h.receivedMs);
      }},
     {"welcome",
      [](MainActivity& a, MainActivity::HandOut& h) {
@@ -285,7 +285,7 @@ const std::array<MainActivity::Steps::NamedStep, 27> MainActivity::Steps::kSteps
     {"loot window", [](MainActivity& a, MainActivity::HandOut&) { NativeLoot::follow(&a); }},
     {"mail mark",
      [](MainActivity& a, MainActivity::HandOut&) {
-       if (a.hud) a.hud->setUnreadLetters(NativeMail::unread.count());
+       if (a.hud_) a.hud_->setUnreadLetters(NativeMail::unread.count());
      }},
     {"hud",
      [](MainActivity& a, MainActivity::HandOut&) {
@@ -328,7 +328,7 @@ void MainActivity::status(bool connected) {
 
 void MainActivity::latency() {
   ui(droid::Runnable([this] {
-    if (hud && gameBuilt) hud->updateConnection();
+    if (hud_ && gameBuilt) hud_->updateConnection();
   }));
 }
 
@@ -418,8 +418,8 @@ void MainActivity::runSteps(HandOut& h, bool thin) {
 }
 
 void MainActivity::updateHud() {
-  if (!gameBuilt || !snapshot || !hud) return;
-  hud->update(snapshot);
+  if (!gameBuilt || !snapshot || !hud_) return;
+  hud_->update(snapshot);
   refreshTraining();
   if (tutorialGuide) tutorialGuide->sync(false);
   if (deathDue()) FeatureWindows::deathWindow(this);
@@ -465,7 +465,7 @@ MainActivity::InteractionRoute MainActivity::interactionRoute(const droid::JSONO
 }
 
 void MainActivity::releaseMovement() {
-  if (hud) hud->resetJoystick();
+  if (hud_) hud_->resetJoystick();
   commands().moving = false;
   commands().heldDirection = {0, 0};
   commands().heldDirectionKeys.clear();
@@ -574,7 +574,7 @@ std::string MainActivity::eventText(const droid::Obj& event) {
 }
 
 void MainActivity::connectionChanged(bool connected) {
-  if (hud && gameBuilt) hud->updateConnection();
+  if (hud_ && gameBuilt) hud_->updateConnection();
   if (connected) return;
   if (tutorialGuide) {
     try {
@@ -595,7 +595,7 @@ void MainActivity::connectionChanged(bool connected) {
     }
   }
   releaseMovement();
-  if (worldView) worldView->resetMotion();
+  if (worldView_) worldView_->resetMotion();
 }
 
 }  // namespace orvek

@@ -121,13 +121,13 @@ void MainActivity::enterWorld(droid::JSONObject first) {
   if (!buildGame()) return;
   socket = std::make_shared<GameSocket>(api, this);
   try {
-    worldView->accept(first);
+    worldView_->accept(first);
   } catch (const std::exception& e) {
     // A first state the world cannot show is a failed game.
     failure(e);
     return;
   }
-  worldView->paused = !resumed;
+  worldView_->paused = !resumed;
   if (!resumed && audio) audio->pause();
   resumeStore().edit().putBoolean("playing", true).apply();
   socket->start();
@@ -162,7 +162,7 @@ bool MainActivity::buildGame() {
   contentFrame =
       std::make_shared<GameFrame>(this, std::static_pointer_cast<ChatHost>(sharedActivity()));
   try {
-    worldView = std::make_shared<WorldView>(this, updater, catalog, worldDocument, this);
+    worldView_ = std::make_shared<WorldView>(this, updater, catalog, worldDocument, this);
   } catch (const std::exception& e) {
     failure(e);
     return false;
@@ -171,7 +171,7 @@ bool MainActivity::buildGame() {
     // A long press on a ground item drags it; every other touch goes on to
     // the world view's own taps.
     std::weak_ptr<MainActivity> weak = sharedActivity();
-    worldView->setOnTouchListener([weak](droid::View* view, droid::MotionEvent& event) {
+    worldView_->setOnTouchListener([weak](droid::View* view, droid::MotionEvent& event) {
       const std::shared_ptr<MainActivity> self = weak.lock();
       return self && self->commands().groundTouch(view, event);
     });
@@ -181,7 +181,7 @@ bool MainActivity::buildGame() {
     // HUD shows (its bars, cards, controls, the battle list and the war's
     // panels) cover the world's labels: none is drawn through them.
     std::weak_ptr<MainActivity> weak = sharedActivity();
-    worldView->labelCover = [weak](std::vector<droid::Rect>& out) {
+    worldView_->labelCover = [weak](std::vector<droid::Rect>& out) {
       const std::shared_ptr<MainActivity> self = weak.lock();
       if (!self) return;
       const auto add = [&out](const droid::View* view) {
@@ -194,19 +194,19 @@ bool MainActivity::buildGame() {
         add(self->openDialog->getWindow()->getDecorView());
       if (const auto chat = NativeChatPopover::open(self.get())) add(chat->root.get());
       add(self->notifier.banner.get());
-      if (self->hud) self->hud->labelCover(out);
+      if (self->hud_) self->hud_->labelCover(out);
     };
   }
-  worldView->genesisIndicators =
+  worldView_->genesisIndicators =
       StoredSetting::flag(this, *preferences, characterKey(*this, "genesisIndicators"), true);
-  worldView->cameraStep = cameraStep;
-  worldView->frameRate(storedInt(*this, "fps", 60, INT_MIN, INT_MAX));
+  worldView_->cameraStep = cameraStep;
+  worldView_->frameRate(storedInt(*this, "fps", 60, INT_MIN, INT_MAX));
   contentFrame->addView(
-      worldView, std::make_shared<droid::FrameLayout::LayoutParams>(
-                     droid::LayoutParams::MATCH_PARENT, droid::LayoutParams::MATCH_PARENT, -1));
+      worldView_, std::make_shared<droid::FrameLayout::LayoutParams>(
+                      droid::LayoutParams::MATCH_PARENT, droid::LayoutParams::MATCH_PARENT, -1));
   // A change of the world view's size tells the server the new viewport
   // once the size has stayed for 200 ms.
-  worldView->addOnLayoutChangeListener(
+  worldView_->addOnLayoutChangeListener(
       [this](droid::View*, int l, int t, int r, int b, int ol, int ot, int oright, int ob) {
         if (r - l == oright - ol && b - t == ob - ot) return;
         if (commands().viewportSettled.empty()) return;
@@ -271,7 +271,7 @@ void MainActivity::stopWorld() {
   // Outside the world no terrain is resolved on the UI thread: the next entry
   // fetches its terrain on `loader` and installs the loader again.
   GameTerrain::install(nullptr);
-  if (worldView) worldView->paused = true;
+  if (worldView_) worldView_->paused = true;
   handler.removeCallbacks(commands().viewportSettled);
   NativeTrade::clear(this);
   closeDialog();

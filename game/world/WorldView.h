@@ -557,7 +557,6 @@ class WorldView : public droid::View, public platform::FrameSource {
   // Catalogue entries under "npcs/" + id and "monsters/" + id.
   std::unordered_map<std::string, droid::JSONObject> definitions;
   droid::JSONObject latestState{nullptr};
-  std::atomic<bool> surfaceReady{false};
   std::atomic<bool> paused{false};
   std::atomic<bool> genesisIndicators{true};
   std::atomic<std::shared_ptr<const NativeNameRendererNames>> names;
@@ -579,26 +578,15 @@ class WorldView : public droid::View, public platform::FrameSource {
   NativeStepMotion motion;
   std::optional<NativeStepMotion::Sample> playerFrame;
   droid::JSONObject lastState{nullptr};
-  std::unordered_set<std::string> movementEvents;
   std::unordered_set<long long> navigationCells;
-  std::unordered_set<long long> closedCells;
-  std::string navigationKey;
   int navigationFloor = -1;
   OverheadSpeech speech;
   std::shared_ptr<CombatVisuals> combatVisuals;
   // Names, bars, hints and speech bubbles above the actors.
   std::shared_ptr<NativeNameRenderer> nameRenderer;
   std::atomic<std::shared_ptr<const AnimationCounters>> counters;
-  unsigned long long definitionCount = 0;
-  unsigned long long visibleCount = 0;
-  unsigned long long transitionCount = 0;
   unsigned long long clockSteps = 0;
-  long long lastClock = std::numeric_limits<long long>::min();
 
-  // Tiles: the map's tile records in drawing order and their terrain key.
-  // The tile passes (WorldViewTiles.cpp) own the rest of the tile state.
-  std::vector<droid::JSONObject> terrainTiles;
-  droid::JSONObject pendingMap{nullptr};
   std::string terrainKey;
 
   // --- Tiles, tilesets and lights (WorldViewTiles.cpp) -----------------------------------
@@ -654,11 +642,7 @@ class WorldView : public droid::View, public platform::FrameSource {
   int tileLight(long long gid) const;
 
   std::vector<Sheet> sheets;
-  std::unordered_map<long long, Sheet*> sheetIndex;
-  std::unordered_map<long long, TileArt> tileArts;
   std::vector<TileDraw> tileDraws;
-  std::unordered_map<long long, long long> lastUv;
-  GateMotion gateMotion;
   Daylight dayCycle;
 
   droid::JSONObject frameState{nullptr};
@@ -696,11 +680,6 @@ class WorldView : public droid::View, public platform::FrameSource {
   // drawing order moved keeps its label's texts), with its measure.
   Label& copyLabel(std::vector<Label>& out, const std::shared_ptr<KeptLabel>& kept, float x,
                    float y);
-  // The actor passes so far, and where the last one's labels went among
-  // the spares: the label at index i of `spareFrom` labels is the spare at
-  // `spareBase` + `spareFrom` - 1 - i.
-  unsigned long long labelFrames = 0;
-  size_t spareBase = 0, spareFrom = 0;
   // The start of an actor pass: the frame's labels become the spares (see
   // drawActors).
   void spareTheLabels();
@@ -716,19 +695,13 @@ class WorldView : public droid::View, public platform::FrameSource {
     bool item = false;
     bool ratioRead = false;
   };
-  std::unordered_map<const droid::JSONObject::Impl*, RowReading> rowReadings;
   // The row's name cut to the length a label shows (valid until the next
   // call).
   const std::string& labelName(const droid::JSONObject& actor);
-  std::string nameBuffer;
-  // Kept buffers of a frame's lookups: a pet's card, a definition's key.
-  std::string petCard;
-  mutable std::string definitionKey;
   // The areas of labelCover in this view's pixels while the names pass
   // draws; empty at every other time. The areas as labelCover gives them
   // (kept for their capacity).
   CoverGrid covered_;
-  std::vector<droid::Rect> coverRects_;
   // The actors of the frame being rendered and their drawing-order keys
   // (kept for their capacity).
   std::vector<droid::JSONObject> frameActors;
@@ -746,21 +719,12 @@ class WorldView : public droid::View, public platform::FrameSource {
     // index.
     static bool before(const OrderKey& a, const OrderKey& b);
   };
-  std::vector<OrderKey> orderKeys, spareKeys;
-  std::vector<droid::JSONObject> orderedActors;
-  // The scene actors of the rows in the order actorOrder left them (null
-  // for a row of none), and of frameActors before the order.
-  std::vector<const SceneActor*> orderedScenes, frameScenes;
   // Sorts `keys` by OrderKey::before, starting from the order of the call
   // `previous` (its scene actors' places among its `previousCount` keys);
   // `places` and `spare` are kept for their room.
   static void orderKeysSorted(std::vector<OrderKey>& keys, std::vector<std::uint32_t>& places,
                               std::vector<OrderKey>& spare, unsigned long long previous,
                               size_t previousCount);
-  // The calls of actorOrder so far (plus one), and the keys of the last.
-  unsigned long long orderSerial = 1;
-  size_t orderedCount = 0;
-  std::vector<std::uint32_t> orderPlaces;
   // A row's label, for the player's own row or another's and with the
   // genesis indicators on or off; its place is each frame's own. A label
   // that reads the language is not kept.
@@ -845,11 +809,6 @@ class WorldView : public droid::View, public platform::FrameSource {
     std::vector<std::pair<const droid::JSONObject::Impl*, std::uint32_t>> slots_;
     size_t mask_ = 0;
   };
-  RowIndex rowIndex;
-  // The scene actors of the latest state by their rows' identity, so that
-  // a frame finds an actor's track without reading its id.
-  RowIndex sceneIndex;
-  bool sceneIndexed = false;
   // The scene actor of a row of the latest state, nullptr for none (the
   // index is made by the first lookup after a state).
   SceneActor* sceneOf(const droid::JSONObject::Impl* row);
@@ -882,32 +841,17 @@ class WorldView : public droid::View, public platform::FrameSource {
   void startEffects(const droid::JSONObject& state, long long now);
   static void span(const SceneActor& scene, SceneSpan& span);
   static void spanTrack(const Track& track, SceneSpan& span);
-  // The player row of frameState, read once per frame (see framePlayerRow).
-  droid::JSONObject framePlayer_{nullptr};
-  droid::JSONObject framePlayerOf_{nullptr};
   // The identity of frameState's player row; null without one.
   const droid::JSONObject::Impl* framePlayerRow() const;
   // The position and the foot of an actor whose scene entry (null for
   // none) is known.
   PointF positionOf(const droid::JSONObject& actor, const SceneActor* scene, long long t);
   PointF footOf(const droid::JSONObject& actor, const SceneActor* scene, long long t);
-  // The states taken so far, the scene actors of the one before while a
-  // new one is read, its actors and pets, and its player's id (all kept for
-  // their room).
-  unsigned long long stateSerial = 0;
-  std::vector<std::unique_ptr<SceneActor>> previousActors;
-  std::vector<SceneSpan> previousSpans;
-  // A state's rows and their pets while it is read, where their handles are
-  // held, and the pets read anew.
-  std::vector<const droid::JSONObject*> stateActors, statePets;
-  std::vector<droid::JSONObject> freshPets;
-  std::string previousSelf;
   // The rows of the latest states whose kind or type has no drawing in the
   // catalogue, each held so that its identity stays its own: a frame passes
   // over them until a state brings the row changed. `refusalsToMark` says
   // that some are not yet marked on their scene actors.
   std::unordered_map<const droid::JSONObject::Impl*, droid::JSONObject> refusedRows;
-  bool refusalsToMark = false;
   // The verdicts that refused a row so far (one per row version while the
   // frames pass over refused rows).
   unsigned long long rowsRefused = 0;
@@ -937,7 +881,6 @@ class WorldView : public droid::View, public platform::FrameSource {
     float distance;
     std::uint32_t index;
   };
-  std::vector<Nearness> nearness;
   // Keeps the kDrawnActors entries of `nearness` nearest to the player, in
   // their order; `inView` is the number of scene actors in view, for the log.
   void keepNearest(size_t inView);
@@ -967,7 +910,6 @@ class WorldView : public droid::View, public platform::FrameSource {
     // no nearer one can stand (see cullCrowd).
     std::vector<std::uint32_t> byRing;
   };
-  CrowdGrid crowdGrid;
   static constexpr float kCrowdReach = 2;
   static constexpr long long kCrowdWindow = 256;
   // Makes crowdGrid for the current spans, the player at `at`.
@@ -1015,7 +957,6 @@ class WorldView : public droid::View, public platform::FrameSource {
     std::vector<std::uint32_t> slots;
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
   };
-  CrowdLights crowdLights;
   // The spans the last frame's cull looked at, and the tracks and places its
   // light pass looked at.
   size_t crowdLooked = 0, lightsLooked = 0;
@@ -1029,10 +970,6 @@ class WorldView : public droid::View, public platform::FrameSource {
   // Adds to dayCycle the light of every other player of the floor whose
   // track's box meets frameCells, as the pass over every lit span would.
   void crowdLightsOf(int floor, long long now);
-  // The sheet path of each catalogue sprite record drawn so far (the record
-  // is held, so its identity stays its own).
-  std::unordered_map<const droid::JSONObject::Impl*, std::pair<droid::JSONObject, std::string>>
-      spriteUrls;
   // The character looks as textures, at most kLookTextures: a new look
   // replaces the one drawn least recently (never one of the frame being
   // rendered). The presenter's other live textures are left to tiles,
@@ -1043,10 +980,6 @@ class WorldView : public droid::View, public platform::FrameSource {
     unsigned long long drawn = 0;
   };
   std::unordered_map<std::string, LookTexture> looks;
-  // Steps each time an entry of `looks`, or every entry of `textures`, may
-  // have gone: a row's read that found one under an earlier count looks
-  // again. Starts above 0, the count of a read that found nothing.
-  unsigned long long looksEpoch = 1, texturesEpoch = 1;
   // The frames rendered so far (the clock of `looks`).
   unsigned long long renderCount = 0;
   // The texture of the look whose key is `key`; none when every kept look
@@ -1064,17 +997,86 @@ class WorldView : public droid::View, public platform::FrameSource {
   // own, not a structure of the guild war); the kind told once.
   bool drawless(const droid::JSONObject& actor, const std::string& kind,
                 const droid::JSONObject& player);
-  // Support-effect anchors of this frame by actor record.
-  std::unordered_map<const droid::JSONObject::Impl*, PointF> supportAnchors;
-  std::mutex renderLock;
   long long acceptTime = 0;
   std::string deviceName;
   std::string apiName;
   std::atomic<unsigned long long> framesPublished{0};
+  float measuredRate = 0;
+
+ private:
+  std::atomic<bool> surfaceReady{false};
+  std::unordered_set<std::string> movementEvents;
+  std::unordered_set<long long> closedCells;
+  std::string navigationKey;
+  unsigned long long definitionCount = 0;
+  unsigned long long visibleCount = 0;
+  unsigned long long transitionCount = 0;
+  long long lastClock = std::numeric_limits<long long>::min();
+  // Tiles: the map's tile records in drawing order and their terrain key.
+  // The tile passes (WorldViewTiles.cpp) own the rest of the tile state.
+  std::vector<droid::JSONObject> terrainTiles;
+  droid::JSONObject pendingMap{nullptr};
+  std::unordered_map<long long, Sheet*> sheetIndex;
+  std::unordered_map<long long, TileArt> tileArts;
+  std::unordered_map<long long, long long> lastUv;
+  GateMotion gateMotion;
+  // The actor passes so far, and where the last one's labels went among
+  // the spares: the label at index i of `spareFrom` labels is the spare at
+  // `spareBase` + `spareFrom` - 1 - i.
+  unsigned long long labelFrames = 0;
+  size_t spareBase = 0, spareFrom = 0;
+  std::unordered_map<const droid::JSONObject::Impl*, RowReading> rowReadings;
+  std::string nameBuffer;
+  // Kept buffers of a frame's lookups: a pet's card, a definition's key.
+  std::string petCard;
+  mutable std::string definitionKey;
+  std::vector<droid::Rect> coverRects_;
+  std::vector<OrderKey> orderKeys, spareKeys;
+  std::vector<droid::JSONObject> orderedActors;
+  // The scene actors of the rows in the order actorOrder left them (null
+  // for a row of none), and of frameActors before the order.
+  std::vector<const SceneActor*> orderedScenes, frameScenes;
+  // The calls of actorOrder so far (plus one), and the keys of the last.
+  unsigned long long orderSerial = 1;
+  size_t orderedCount = 0;
+  std::vector<std::uint32_t> orderPlaces;
+  RowIndex rowIndex;
+  // The scene actors of the latest state by their rows' identity, so that
+  // a frame finds an actor's track without reading its id.
+  RowIndex sceneIndex;
+  bool sceneIndexed = false;
+  // The player row of frameState, read once per frame (see framePlayerRow).
+  droid::JSONObject framePlayer_{nullptr};
+  droid::JSONObject framePlayerOf_{nullptr};
+  // The states taken so far, the scene actors of the one before while a
+  // new one is read, its actors and pets, and its player's id (all kept for
+  // their room).
+  unsigned long long stateSerial = 0;
+  std::vector<std::unique_ptr<SceneActor>> previousActors;
+  std::vector<SceneSpan> previousSpans;
+  // A state's rows and their pets while it is read, where their handles are
+  // held, and the pets read anew.
+  std::vector<const droid::JSONObject*> stateActors, statePets;
+  std::vector<droid::JSONObject> freshPets;
+  std::string previousSelf;
+  bool refusalsToMark = false;
+  std::vector<Nearness> nearness;
+  CrowdGrid crowdGrid;
+  CrowdLights crowdLights;
+  // The sheet path of each catalogue sprite record drawn so far (the record
+  // is held, so its identity stays its own).
+  std::unordered_map<const droid::JSONObject::Impl*, std::pair<droid::JSONObject, std::string>>
+      spriteUrls;
+  // Steps each time an entry of `looks`, or every entry of `textures`, may
+  // have gone: a row's read that found one under an earlier count looks
+  // again. Starts above 0, the count of a read that found nothing.
+  unsigned long long looksEpoch = 1, texturesEpoch = 1;
+  // Support-effect anchors of this frame by actor record.
+  std::unordered_map<const droid::JSONObject::Impl*, PointF> supportAnchors;
+  std::mutex renderLock;
   long long rateStart = 0;
   unsigned long long rateStartFrames = 0;
   std::atomic<unsigned long long> surfaceGeneration{0};
-  float measuredRate = 0;
   // The QA camera log, null unless enabled; each line goes out whole as the
   // frame writes it.
   std::FILE* cameraLog = nullptr;
@@ -1082,7 +1084,6 @@ class WorldView : public droid::View, public platform::FrameSource {
   std::vector<float>* frameQuads = nullptr;
   long long drawGeneration = -1;
 
- private:
   // What the frames keep of themselves (WorldViewRecords.h): the texture
   // decodes, the actors' tracks, the effects seen, the scene's quad list.
   // The name renderer writes into the quad list; the tests read the records

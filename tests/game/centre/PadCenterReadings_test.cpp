@@ -182,8 +182,9 @@ TEST_F(CentreReadings, ARawNameBindingRunsOnTheTestTabAsInTheGame) {
   };
   press(false);
   int clicks = 0;
-  NativeHudProbe::bagButton(*MainActivityProbe::hud(*activity))
-      ->setOnClickListener([&clicks](droid::View*) { ++clicks; });
+  NativeHudProbe::bagButton(*activity->hud())->setOnClickListener([&clicks](droid::View*) {
+    ++clicks;
+  });
   press(true);
   press(false);
   EXPECT_EQ(clicks, 1) << "the game runs the raw binding";

@@ -496,13 +496,10 @@ TEST_F(ChatPopover, AChatOpenedWithAPressTakesTheKeyboardAndNoGameKeyActsWhileIt
       R"({"team": ""})",
       R"("entities": [{"id": "p-bruna", "characterId": "bruna", "kind": "player", "name": "Bruna", "hp": 10, "maxHp": 10}])");
   activity->targetId = "p-bruna";
-  MainActivityProbe::hud(*activity)->update(activity->snapshot);
+  activity->hud()->update(activity->snapshot);
   const std::function<void()> presses[] = {
-      [&] { NativeHudProbe::chatButton(*MainActivityProbe::hud(*activity))->performClick(); },
-      [&] {
-        NativeHudProbe::targetCard(*MainActivityProbe::hud(*activity))
-            ->messageButton->performClick();
-      },
+      [&] { NativeHudProbe::chatButton(*activity->hud())->performClick(); },
+      [&] { NativeHudProbe::targetCard(*activity->hud())->messageButton->performClick(); },
       [&] { activity->privateChat("bruna/p-bruna"); },
   };
   for (size_t i = 0; i < std::size(presses); ++i) {

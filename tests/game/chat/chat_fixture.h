@@ -27,7 +27,7 @@ class ChatTest : public InWorldTest {
     activity->characterId = "c1";
     social(R"({"selfId": "c1/c1", "epoch": "7", "messages": [], "devizu": []})");
     MainActivityProbe::buildHud(*activity, 1280, 720);
-    ASSERT_NE(MainActivityProbe::hud(*activity), nullptr);
+    ASSERT_NE(activity->hud(), nullptr);
     frame();
   }
   // The snapshot: its "social" and "player" as given, the rest empty.

@@ -194,7 +194,7 @@ TEST_F(HostileTexts, EveryWindowLaysOutItsServerTextsCut) {
       {"HUD", "state",
        [](MainActivity& a, const JSONObject&) {
          a.updateHud();
-         return MainActivityProbe::hud(a) != nullptr;
+         return a.hud() != nullptr;
        }},
       {"mail", "social-mail-0", feature("mail")},
       {"hunts", "social-hunts-0", feature("hunt")},

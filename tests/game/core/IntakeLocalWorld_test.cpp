@@ -105,7 +105,7 @@ TEST_F(IntakeLocalWorldTest, ALanguageSwitchInTheWorldTellsTheServerAtOnce) {
       activity.get(), activity->updater,
       Json::obj("characters", Json::object(test::catalog(), "characters")), droid::JSONObject(),
       nullptr);
-  MainActivityProbe::worldView(*activity)->layout(0, 0, 1280, 720);
+  activity->worldView()->layout(0, 0, 1280, 720);
   activity->i18n->setLanguage("pt-BR");
   const droid::JSONObject before = activity->snapshot;
   activity->socket = std::make_shared<GameSocket>(world, activity.get());

@@ -28,11 +28,11 @@ class RecordingActivity : public MainActivity {
   void buildHud(int width, int height) override {
     // Held weakly: once the old HUD goes, `before` holds nothing, so a new
     // HUD at its old address still counts as a build.
-    const std::weak_ptr<NativeHud> before = MainActivityProbe::hud(*this);
+    const std::weak_ptr<NativeHud> before = hud();
     building = true;
     MainActivity::buildHud(width, height);
     building = false;
-    if (const auto& hud = MainActivityProbe::hud(*this); hud && hud != before.lock())
+    if (const auto& built = hud(); built && built != before.lock())
       builds.emplace_back(width, height);
   }
   HudControls* hudControls() override {
@@ -99,14 +99,14 @@ TEST_F(HudBuildTest, ASizeWhoseBuildFailedIsBuiltAtTheNextLayout) {
   layOut();
   using Size = std::pair<int, int>;
   ASSERT_EQ(recording().builds, std::vector<Size>{Size(1280, 720)});
-  const std::shared_ptr<NativeHud> first = MainActivityProbe::hud(*activity);
+  const std::shared_ptr<NativeHud> first = activity->hud();
   const float scale = activity->hudScale;
 
   recording().failingBuilds = 1;
   host->setSurfaceSize(1600, 900, 1.0f);
   layOut();
   EXPECT_EQ(recording().failingBuilds, 0);
-  EXPECT_EQ(MainActivityProbe::hud(*activity), first);
+  EXPECT_EQ(activity->hud(), first);
   EXPECT_EQ(MainActivityProbe::hudView(*activity)->getParent(), content.get());
   EXPECT_EQ(activity->hudScale, scale);
   EXPECT_EQ(recording().builds.size(), 1u);
@@ -153,13 +153,13 @@ TEST_F(HudBuildTest, NothingIsBuiltOutsideTheWorld) {
   layOut();
   layOut();
   EXPECT_TRUE(recording().builds.empty());
-  EXPECT_FALSE(MainActivityProbe::hud(*activity));
+  EXPECT_FALSE(activity->hud());
   EXPECT_TRUE(recording().reflows.empty());
 }
 
 TEST_F(HudBuildTest, TheFrameRatePillSamplesTheWorldView) {
   MainActivityProbe::buildHud(*activity, 1280, 720);
-  EXPECT_EQ(MainActivityProbe::hud(*activity)->frameSource().view, nullptr);
+  EXPECT_EQ(activity->hud()->frameSource().view, nullptr);
   const auto fixture = [](const std::string& name) {
     return droid::JSONObject(droid::Files::readString(
         droid::File(std::string(ORVEK_SOURCE_DIR) + "/tests/game/world/fixture/" + name)));
@@ -167,10 +167,10 @@ TEST_F(HudBuildTest, TheFrameRatePillSamplesTheWorldView) {
   MainActivityProbe::worldView(*activity) =
       std::make_shared<WorldView>(activity.get(), activity->updater, fixture("catalog.json"),
                                   fixture("world.json"), activity.get());
-  const NativeHud::FrameSource source = MainActivityProbe::hud(*activity)->frameSource();
-  EXPECT_EQ(source.view, MainActivityProbe::worldView(*activity).get());
-  EXPECT_EQ(source.frames, &MainActivityProbe::worldView(*activity)->framesPublished);
-  EXPECT_EQ(source.paused, &MainActivityProbe::worldView(*activity)->paused);
+  const NativeHud::FrameSource source = activity->hud()->frameSource();
+  EXPECT_EQ(source.view, activity->worldView().get());
+  EXPECT_EQ(source.frames, &activity->worldView()->framesPublished);
+  EXPECT_EQ(source.paused, &activity->worldView()->paused);
   MainActivityProbe::worldView(*activity).reset();
 }
 

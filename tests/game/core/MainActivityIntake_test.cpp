@@ -195,8 +195,7 @@ TEST_F(IntakeTest, TheWorldViewGetsTheArrivalOnItsOwnClock) {
       activity.get(), activity->updater,
       Json::obj("characters", Json::object(test::catalog(), "characters")), JSONObject(), nullptr);
   deliver(state(), message("welcome"));
-  EXPECT_EQ(MainActivityProbe::worldView(*activity)->acceptTime,
-            droid::SystemClock::uptimeMillis());
+  EXPECT_EQ(activity->worldView()->acceptTime, droid::SystemClock::uptimeMillis());
   MainActivityProbe::worldView(*activity).reset();
 }
 
@@ -204,8 +203,8 @@ TEST_F(IntakeTest, AfterLeavingTheTickStillReportsTheWorldViewsRateButNoArea) {
   MainActivityProbe::worldView(*activity) = std::make_shared<WorldView>(
       activity.get(), activity->updater,
       Json::obj("characters", Json::object(test::catalog(), "characters")), JSONObject(), nullptr);
-  MainActivityProbe::worldView(*activity)->layout(0, 0, 640, 480);
-  MainActivityProbe::worldView(*activity)->measuredRate = 42.5f;
+  activity->worldView()->layout(0, 0, 640, 480);
+  activity->worldView()->measuredRate = 42.5f;
   for (const bool inWorld : {true, false}) {
     SCOPED_TRACE(inWorld);
     inWorld ? enterWorld() : leaveWorld();
@@ -213,8 +212,7 @@ TEST_F(IntakeTest, AfterLeavingTheTickStillReportsTheWorldViewsRateButNoArea) {
     EXPECT_EQ(f.fps, 42.5f);
     EXPECT_EQ(f.width, inWorld ? 640 : 0);
     EXPECT_EQ(f.height, inWorld ? 480 : 0);
-    EXPECT_EQ(f.clockSteps, static_cast<long long>(
-                                MainActivityProbe::worldView(*activity)->animationClockSteps()));
+    EXPECT_EQ(f.clockSteps, static_cast<long long>(activity->worldView()->animationClockSteps()));
   }
   MainActivityProbe::worldView(*activity).reset();
   EXPECT_EQ(MainActivityProbe::tickFigures(*activity).fps, 0.0f);
@@ -222,11 +220,10 @@ TEST_F(IntakeTest, AfterLeavingTheTickStillReportsTheWorldViewsRateButNoArea) {
 
 TEST_F(IntakeTest, NewChatMessagesReachTheHudBadge) {
   MainActivityProbe::buildHud(*activity, 1280, 720);
-  ASSERT_TRUE(MainActivityProbe::hud(*activity));
+  ASSERT_TRUE(activity->hud());
   deliver(state(), message("welcome"));
   EXPECT_EQ(MainActivityProbe::chatUnread(*activity)->count(), 0);
-  EXPECT_EQ(NativeHudProbe::chatBadge(*MainActivityProbe::hud(*activity))->getVisibility(),
-            droid::View::GONE);
+  EXPECT_EQ(NativeHudProbe::chatBadge(*activity->hud())->getVisibility(), droid::View::GONE);
 
   JSONObject next = state();
   droid::JSONObject fresh;
@@ -234,9 +231,8 @@ TEST_F(IntakeTest, NewChatMessagesReachTheHudBadge) {
   next.getJSONObject("social").getJSONArray("messages").put(fresh);
   deliver(next, message("plain"));
   EXPECT_EQ(MainActivityProbe::chatUnread(*activity)->count(), 1);
-  EXPECT_EQ(NativeHudProbe::chatBadge(*MainActivityProbe::hud(*activity))->getVisibility(),
-            droid::View::VISIBLE);
-  EXPECT_EQ(NativeHudProbe::chatBadge(*MainActivityProbe::hud(*activity))->text.toString(), "1");
+  EXPECT_EQ(NativeHudProbe::chatBadge(*activity->hud())->getVisibility(), droid::View::VISIBLE);
+  EXPECT_EQ(NativeHudProbe::chatBadge(*activity->hud())->text.toString(), "1");
 }
 
 TEST_F(IntakeTest, ARepliedErrorRunsOnlyItsErrorCallback) {
@@ -418,9 +414,7 @@ TEST_F(IntakeTest, InteractionsGoToTheShopsWhenAnsweredOrServed) {
 
 TEST_F(IntakeTest, TheHudRefreshesAtMostEvery100Milliseconds) {
   MainActivityProbe::buildHud(*activity, 1280, 720);
-  const auto hp = [this] {
-    return NativeHudProbe::hpText(*MainActivityProbe::hud(*activity))->text.toString();
-  };
+  const auto hp = [this] { return NativeHudProbe::hpText(*activity->hud())->text.toString(); };
   const auto withHp = [](int value) {
     JSONObject s = state();
     s.getJSONObject("player").put("hp", value);
@@ -491,8 +485,7 @@ TEST_F(IntakeTest, TheStatesAHandOutIsDoneWithEndOffTheUiThread) {
   EXPECT_NE(ended(0), std::this_thread::get_id());
   EXPECT_EQ(ended(1), std::thread::id());
   EXPECT_EQ(ended(2), std::thread::id());
-  EXPECT_EQ(NativeHudProbe::hpText(*MainActivityProbe::hud(*activity))->text.toString(),
-            "50 / 120");
+  EXPECT_EQ(NativeHudProbe::hpText(*activity->hud())->text.toString(), "50 / 120");
   EXPECT_EQ(Json::array(activity->snapshot, "entities").optJSONObject(0).optInt("hp", 0), 50);
 
   // The states keep coming and the HUD follows them.
@@ -501,8 +494,7 @@ TEST_F(IntakeTest, TheStatesAHandOutIsDoneWithEndOffTheUiThread) {
   MainActivityProbe::releases(*activity).drain();
   EXPECT_NE(ended(1), std::thread::id());
   EXPECT_NE(ended(1), std::this_thread::get_id());
-  EXPECT_EQ(NativeHudProbe::hpText(*MainActivityProbe::hud(*activity))->text.toString(),
-            "40 / 120");
+  EXPECT_EQ(NativeHudProbe::hpText(*activity->hud())->text.toString(), "40 / 120");
 
   // A state between two HUD refreshes is not indexed: the hand-out after it
   // holds its last handle, and lets go of it off this thread too.
@@ -660,7 +652,7 @@ TEST_F(IntakeTest, TheHudShowsTheHandedOutState) {
   }
   advance(150);
   deliver(next, message("plain"));
-  ASSERT_TRUE(MainActivityProbe::hud(*activity));
+  ASSERT_TRUE(activity->hud());
   testing_support::settleFrames(*host);
   const std::shared_ptr<droid::Bitmap> layer = host->layer();
   ASSERT_NE(layer, nullptr);

@@ -32,7 +32,7 @@ class NoticesInWorldTest : public test::InWorldTest {
     InWorldTest::SetUp();
     frame();
     MainActivityProbe::buildHud(*activity, 1280, 720);
-    ASSERT_NE(MainActivityProbe::hud(*activity), nullptr);
+    ASSERT_NE(activity->hud(), nullptr);
     // The first state only takes note of the events it lists.
     deliver(withEvents("[]"), droid::JSONObject());
   }
@@ -50,11 +50,11 @@ class NoticesInWorldTest : public test::InWorldTest {
   }
   // The HUD's notice band on the screen: its top and its height.
   int bandTop() const {
-    const NativeHudGeometry& g = MainActivityProbe::hud(*activity)->geometry;
+    const NativeHudGeometry& g = activity->hud()->geometry;
     return static_cast<int>(std::floor(g.notice.y * g.unit + 0.5f));
   }
   int bandHeight() const {
-    const NativeHudGeometry& g = MainActivityProbe::hud(*activity)->geometry;
+    const NativeHudGeometry& g = activity->hud()->geometry;
     return static_cast<int>(std::floor(g.notice.height * g.unit + 0.5f));
   }
   // A view's rectangle on the screen.
@@ -83,7 +83,7 @@ TEST_F(NoticesInWorldTest, AnEventWithFeedbackShowsItsReceiptOverTheHudOnce) {
   EXPECT_EQ(notice()->getVisibility(), droid::View::VISIBLE);
   EXPECT_EQ(notice()->receiptRow->getVisibility(), droid::View::VISIBLE);
   EXPECT_EQ(notice()->text->text.toString(), "\u2713  Saque coletado");
-  const NativeHudGeometry& g = MainActivityProbe::hud(*activity)->geometry;
+  const NativeHudGeometry& g = activity->hud()->geometry;
   EXPECT_EQ(layer()->params.y, static_cast<int>(std::floor(g.notice.y * g.unit + 0.5f)));
 
   // The same event in the next states takes no effect again; the queue
@@ -219,7 +219,7 @@ TEST_F(NoticesInWorldTest, ANewHudPlacesTheNoticeAndTheBannerAgain) {
   host->setSurfaceSize(1000, 600, 1.0f);
   frame();
   MainActivityProbe::buildHud(*activity, 1000, 600);
-  const NativeHudGeometry& g = MainActivityProbe::hud(*activity)->geometry;
+  const NativeHudGeometry& g = activity->hud()->geometry;
   EXPECT_EQ(layer(), before);
   EXPECT_EQ(layer()->params.x, static_cast<int>(std::floor(g.notice.x * g.unit + 0.5f)));
   EXPECT_FLOAT_EQ(banner()->unit, g.unit);
@@ -426,13 +426,11 @@ TEST_F(NoticesInWorldTest, AnInvitationIsToldOnceWhenItArrives) {
   EXPECT_EQ(invited("[" + bia + "]", false), "");
   EXPECT_EQ(invited("[" + bia + "," + caio + "]", false),
             activity->t("main.party.invited_notice", "Caio"));
-  EXPECT_EQ(NativeHudProbe::partyMark(*MainActivityProbe::hud(*activity))->text.toString(), "2");
+  EXPECT_EQ(NativeHudProbe::partyMark(*activity->hud())->text.toString(), "2");
   EXPECT_EQ(invited("[]", false), "");
-  EXPECT_EQ(NativeHudProbe::partyMark(*MainActivityProbe::hud(*activity))->getVisibility(),
-            droid::View::GONE);
+  EXPECT_EQ(NativeHudProbe::partyMark(*activity->hud())->getVisibility(), droid::View::GONE);
   EXPECT_EQ(invited("[" + caio + "]", true), "");
-  EXPECT_EQ(NativeHudProbe::partyMark(*MainActivityProbe::hud(*activity))->getVisibility(),
-            droid::View::VISIBLE);
+  EXPECT_EQ(NativeHudProbe::partyMark(*activity->hud())->getVisibility(), droid::View::VISIBLE);
 }
 
 // A letter that waits or arrives marks the mail until it is read: the count
@@ -441,7 +439,7 @@ TEST_F(NoticesInWorldTest, AnInvitationIsToldOnceWhenItArrives) {
 // button is folded away (beside the party's mark), else on the button.
 TEST_F(NoticesInWorldTest, UnreadLettersMarkTheMailUntilRead) {
   activity->i18n->setLanguage("en");
-  NativeHud& hud = *MainActivityProbe::hud(*activity);
+  NativeHud& hud = *activity->hud();
   int n = 0;
   const auto told = [&](droid::JSONObject event) {
     event.put("id", "letter" + std::to_string(++n));

@@ -83,8 +83,8 @@ TEST_F(MissingHudArt, TheWorldIsEnteredWithAHudAndTheGapIsRecordedOnce) {
     EXPECT_TRUE(activity->gameBuilt);
     for (int size : {720, 600}) {
       MainActivityProbe::buildHud(*activity, 1280, size);
-      EXPECT_TRUE(MainActivityProbe::hud(*activity));
-      if (MainActivityProbe::hud(*activity)) {
+      EXPECT_TRUE(activity->hud());
+      if (activity->hud()) {
         EXPECT_EQ(MainActivityProbe::hudView(*activity)->getParent(), activity->contentFrame.get());
       }
     }

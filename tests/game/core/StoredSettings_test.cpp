@@ -139,10 +139,9 @@ TEST_F(StoredSettings, AWrongTypeInTheWorldIsResetAndRecordedOnce) {
     activity->worldDocument = droid::JSONObject(kWorld);
     ASSERT_TRUE(MainActivityProbe::buildGame(*activity));
     MainActivityProbe::buildHud(*activity, 1280, 720);
-    ASSERT_TRUE(MainActivityProbe::hud(*activity));
+    ASSERT_TRUE(activity->hud());
     // The entry went on to the key badges.
-    EXPECT_EQ(MainActivityProbe::hud(*activity)->keybindControl("inventory")->tooltipText,
-              "Mochila (I)");
+    EXPECT_EQ(activity->hud()->keybindControl("inventory")->tooltipText, "Mochila (I)");
     EXPECT_TRUE(press(kRight));
     activity->commands().quickLoot();
     EXPECT_EQ(readBack(c, *activity->preferences), c.after);

@@ -182,13 +182,13 @@ TEST_F(ConnectedEntry, TheStartReplyBuildsTheGameAndTheLostConnectionLeavesIt) {
   // content frame, which is the content.
   ASSERT_TRUE(waitFor([this] {
     frame();
-    return MainActivityProbe::hud(*activity) != nullptr;
+    return activity->hud() != nullptr;
   }));
-  ASSERT_TRUE(activity->contentFrame && MainActivityProbe::worldView(*activity));
-  EXPECT_EQ(MainActivityProbe::worldView(*activity)->getParent(), activity->contentFrame.get());
+  ASSERT_TRUE(activity->contentFrame && activity->worldView());
+  EXPECT_EQ(activity->worldView()->getParent(), activity->contentFrame.get());
   EXPECT_EQ(MainActivityProbe::hudView(*activity)->getParent(), activity->contentFrame.get());
-  EXPECT_EQ(activity->contentFrame->getChildAt(0), MainActivityProbe::worldView(*activity).get());
-  EXPECT_FALSE(MainActivityProbe::worldView(*activity)->paused);
+  EXPECT_EQ(activity->contentFrame->getChildAt(0), activity->worldView().get());
+  EXPECT_FALSE(activity->worldView()->paused);
   EXPECT_TRUE(playing());
   // The sound player is made and greets the player.
   ASSERT_TRUE(activity->audio);
@@ -200,7 +200,7 @@ TEST_F(ConnectedEntry, TheStartReplyBuildsTheGameAndTheLostConnectionLeavesIt) {
   EXPECT_FALSE(activity->socket);
   EXPECT_FALSE(activity->audio);
   EXPECT_FALSE(playing());
-  EXPECT_TRUE(MainActivityProbe::worldView(*activity)->paused);
+  EXPECT_TRUE(activity->worldView()->paused);
   EXPECT_EQ(MainActivityProbe::accountUI(*activity)->mode, "characters");
   // Only the lost connection itself is on record.
   for (const auto& [key, count] : recorded())
@@ -296,17 +296,17 @@ TEST_F(PausedEntry, AWorldReplyWhilePausedBuildsTheWorldPausedAndSilent) {
   activity->enterCharacter("c1");
   activity->performPause();
   ASSERT_TRUE(inWorld());
-  EXPECT_TRUE(MainActivityProbe::worldView(*activity)->paused);
+  EXPECT_TRUE(activity->worldView()->paused);
   ASSERT_TRUE(activity->audio);
   EXPECT_TRUE(activity->audio->paused);
   EXPECT_TRUE(activity->audio->waiting.empty());
   EXPECT_TRUE(activity->audio->active.empty());
 
   activity->performResume();
-  EXPECT_FALSE(MainActivityProbe::worldView(*activity)->paused);
+  EXPECT_FALSE(activity->worldView()->paused);
   EXPECT_FALSE(activity->audio->paused);
   activity->performPause();
-  EXPECT_TRUE(MainActivityProbe::worldView(*activity)->paused);
+  EXPECT_TRUE(activity->worldView()->paused);
   activity->performResume();
 }
 
@@ -462,8 +462,7 @@ TEST_F(TerrainEntry, TheFirstStatesTerrainIsResolvedBeforeTheGameIsBuilt) {
   first.put("player", player);
   activity->begin(first);
   ASSERT_TRUE(inWorld());
-  const droid::JSONObject map =
-      Json::object(MainActivityProbe::worldView(*activity)->latestState, "map");
+  const droid::JSONObject map = Json::object(activity->worldView()->latestState, "map");
   EXPECT_TRUE(map.has("tiles"));
   EXPECT_TRUE(map.has("navigation"));
   EXPECT_TRUE(playing());
@@ -559,11 +558,10 @@ TEST_F(WorldEntry, BuildGameReadsAndMendsTheStoredSettings) {
       EXPECT_FALSE(activity->preferences->contains(key + "slots")) << c.name;
     }
     EXPECT_EQ(activity->cameraStep, c.camera) << c.name;
-    EXPECT_EQ(MainActivityProbe::worldView(*activity)->cameraStep.load(), c.camera) << c.name;
+    EXPECT_EQ(activity->worldView()->cameraStep.load(), c.camera) << c.name;
     EXPECT_EQ(activity->preferences->getInt(key + "camera", 2), c.camera) << c.name;
-    EXPECT_EQ(MainActivityProbe::worldView(*activity)->fps.load(), c.fps) << c.name;
-    EXPECT_EQ(MainActivityProbe::worldView(*activity)->genesisIndicators.load(), c.indicators)
-        << c.name;
+    EXPECT_EQ(activity->worldView()->fps.load(), c.fps) << c.name;
+    EXPECT_EQ(activity->worldView()->genesisIndicators.load(), c.indicators) << c.name;
     advance(0);  // an error shows at once
     const bool told =
         MainActivityProbe::shownFeedback(*activity) &&
@@ -595,7 +593,7 @@ TEST_F(WorldEntry, APlayerThatCannotBeMadeIsRecordedAndTheWorldHasNoSound) {
   EXPECT_TRUE(built);
   EXPECT_TRUE(activity->gameBuilt);
   EXPECT_FALSE(activity->audio);
-  EXPECT_TRUE(MainActivityProbe::worldView(*activity));
+  EXPECT_TRUE(activity->worldView());
   // The record reaches the log file on the log's own writer.
   EXPECT_TRUE(waitFor([this] {
     for (const auto& [key, count] : recorded()) {
@@ -644,7 +642,7 @@ TEST_F(WorldEntry, TheOpenWindowCoversTheWorldsLabels) {
   frame();
   const auto covers = [&] {
     std::vector<droid::Rect> out;
-    MainActivityProbe::worldView(*activity)->labelCover(out);
+    activity->worldView()->labelCover(out);
     return out;
   };
   const size_t before = covers().size();
@@ -672,8 +670,8 @@ TEST_F(WorldEntry, ABroadcastCoversTheWorldsLabels) {
   activity->worldDocument = droid::JSONObject(kWorld);
   ASSERT_TRUE(MainActivityProbe::buildGame(*activity));
   frame();
-  if (!MainActivityProbe::hud(*activity)) MainActivityProbe::buildHud(*activity, 1280, 720);
-  ASSERT_TRUE(MainActivityProbe::hud(*activity) && activity->contentFrame);
+  if (!activity->hud()) MainActivityProbe::buildHud(*activity, 1280, 720);
+  ASSERT_TRUE(activity->hud() && activity->contentFrame);
   activity->showBroadcast("Sistema: Bem-vindo ao mundo!");
   advance(0);
   frame();
@@ -684,7 +682,7 @@ TEST_F(WorldEntry, ABroadcastCoversTheWorldsLabels) {
   const droid::Rect shown(at[0], at[1], at[0] + banner->getWidth(), at[1] + banner->getHeight());
   ASSERT_FALSE(shown.isEmpty());
   std::vector<droid::Rect> covers;
-  MainActivityProbe::worldView(*activity)->labelCover(covers);
+  activity->worldView()->labelCover(covers);
   EXPECT_NE(std::find(covers.begin(), covers.end(), shown), covers.end());
 }
 
@@ -696,17 +694,17 @@ TEST_F(WorldEntry, APauseInTheWorldStopsTheWorldViewsWalk) {
   activity->commands().moving = true;
   activity->commands().heldDirection = {1, 0};
   activity->commands().heldDirectionKeys = {32};
-  MainActivityProbe::worldView(*activity)->setIntent(1, 0);
-  ASSERT_EQ(MainActivityProbe::worldView(*activity)->motion.intentX, 1);
+  activity->worldView()->setIntent(1, 0);
+  ASSERT_EQ(activity->worldView()->motion.intentX, 1);
 
   activity->performPause();
   EXPECT_FALSE(activity->commands().moving);
   EXPECT_TRUE(activity->commands().heldDirectionKeys.empty());
-  EXPECT_EQ(MainActivityProbe::worldView(*activity)->motion.intentX, 0);
-  EXPECT_EQ(MainActivityProbe::worldView(*activity)->motion.intentY, 0);
-  EXPECT_TRUE(MainActivityProbe::worldView(*activity)->paused);
+  EXPECT_EQ(activity->worldView()->motion.intentX, 0);
+  EXPECT_EQ(activity->worldView()->motion.intentY, 0);
+  EXPECT_TRUE(activity->worldView()->paused);
   activity->performResume();
-  EXPECT_FALSE(MainActivityProbe::worldView(*activity)->paused);
+  EXPECT_FALSE(activity->worldView()->paused);
 }
 
 TEST_F(WorldEntry, StopWorldWithNothingBuiltResetsTheGameFields) {

@@ -53,12 +53,12 @@ class ContentWorldTest : public ActivityTest {
     // The game as the world's entry builds it, over the local world's state.
     activity->snapshot = resolved(seed("state"));
     ASSERT_TRUE(MainActivityProbe::buildGame(*activity));
-    MainActivityProbe::worldView(*activity)->accept(activity->snapshot);
+    activity->worldView()->accept(activity->snapshot);
     for (int i = 0; i < 4; ++i) {
       frame();
       advance(0);
     }
-    ASSERT_TRUE(MainActivityProbe::hud(*activity));
+    ASSERT_TRUE(activity->hud());
   }
 
   ContentStore store;

@@ -24,12 +24,12 @@ struct MainActivityProbe {
   static auto& originTitleFailures(MainActivity& a) { return a.originTitleFailures; }
   static auto& connectionEnd(MainActivity& a) { return a.connectionEnd; }
   static auto& trainingFailures(MainActivity& a) { return a.trainingFailures; }
-  static auto& worldView(MainActivity& a) { return a.worldView; }
+  static auto& worldView(MainActivity& a) { return a.worldView_; }
   static auto& updateStatus(MainActivity& a) { return a.updateStatus; }
   static auto& updateProgress(MainActivity& a) { return a.updateProgress; }
   static auto& loginUi(MainActivity& a) { return a.loginUi; }
   static auto& lastHudUpdate(MainActivity& a) { return a.lastHudUpdate; }
-  static auto& hud(MainActivity& a) { return a.hud; }
+  static auto& hud(MainActivity& a) { return a.hud_; }
   static auto& hudView(MainActivity& a) { return a.hudView; }
   static auto& chatDraft(MainActivity& a) { return a.chatDraft; }
   static auto& chatDraftOwner(MainActivity& a) { return a.chatDraftOwner; }

@@ -57,8 +57,8 @@ class TutorialTest : public test::HudFixture {
   }
   void TearDown() override {
     MainActivityProbe::tutorialGuide(*activity).reset();
-    if (MainActivityProbe::hud(*activity) && activity->contentFrame)
-      activity->contentFrame->removeView(MainActivityProbe::hud(*activity).get());
+    if (activity->hud() && activity->contentFrame)
+      activity->contentFrame->removeView(activity->hud().get());
     MainActivityProbe::hud(*activity).reset();
     MainActivityProbe::hudView(*activity).reset();
     leaveWorld();
@@ -78,7 +78,7 @@ class TutorialTest : public test::HudFixture {
     frame();
   }
   NativeTutorial& tutorial() { return *MainActivityProbe::tutorialGuide(*activity); }
-  NativeHud& hud() { return *MainActivityProbe::hud(*activity); }
+  NativeHud& hud() { return *activity->hud(); }
   droid::View* find(const char* tag) {
     return tutorial().layer ? tutorial().layer->findViewWithTag(droid::Obj(std::string(tag)))
                             : nullptr;
@@ -126,7 +126,7 @@ TEST_F(TutorialTest, StepOneShowsCentredAfterWelcome) {
   EXPECT_EQ(tutorial().layer, nullptr) << "nothing before the welcome";
   tutorial().connected(true);
   ASSERT_NE(tutorial().layer, nullptr);
-  EXPECT_EQ(tutorial().layer->getParent(), MainActivityProbe::hud(*activity).get());
+  EXPECT_EQ(tutorial().layer->getParent(), activity->hud().get());
   const droid::View* card = find("tutorial.card");
   ASSERT_NE(card, nullptr);
   const auto& b = params(*card);
@@ -499,8 +499,8 @@ TEST_F(TutorialTest, TheKeyCaptionsStayWholeOverTheHighlight) {
     for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message() << code << " " << c.w << " x " << c.h << " step " << c.step);
       MainActivityProbe::tutorialGuide(*activity).reset();
-      if (MainActivityProbe::hud(*activity) && activity->contentFrame)
-        activity->contentFrame->removeView(MainActivityProbe::hud(*activity).get());
+      if (activity->hud() && activity->contentFrame)
+        activity->contentFrame->removeView(activity->hud().get());
       activity->changeLanguage(code);
       enter(c.w, c.h);
       tutorial().connected(true);
@@ -564,8 +564,8 @@ TEST_F(TutorialTest, Goldens) {
     for (int step : {2, 4}) {
       SCOPED_TRACE(testing::Message() << w << " x " << h << " step " << step);
       MainActivityProbe::tutorialGuide(*activity).reset();
-      if (MainActivityProbe::hud(*activity) && activity->contentFrame)
-        activity->contentFrame->removeView(MainActivityProbe::hud(*activity).get());
+      if (activity->hud() && activity->contentFrame)
+        activity->contentFrame->removeView(activity->hud().get());
       enter(w, h);
       activity->contentFrame->setBackgroundColor(static_cast<int>(0xFF2A3A2Au));
       tutorial().connected(true);

@@ -165,7 +165,7 @@ class TextFit : public test::ShopTest {
   // Where the notice shows clear of the hotbar, which it would hide.
   std::vector<std::string> offTheHotbar(const std::string& where) {
     const std::shared_ptr<HudNotice> shown = MainActivityProbe::notifier(*activity).notice;
-    const NativeHud* hud = MainActivityProbe::hud(*activity).get();
+    const NativeHud* hud = activity->hud().get();
     if (!shown || !hud || shown->getVisibility() != droid::View::VISIBLE) {
       return {where + ": no notice shown"};
     }
@@ -316,8 +316,8 @@ class TextFit : public test::ShopTest {
   }
   // The HUD's row of shortcuts by the minimap, shown or hidden by its toggle.
   void toggleShortcuts() {
-    ASSERT_TRUE(MainActivityProbe::hud(*activity));
-    const auto toggle = MainActivityProbe::hud(*activity)->padControl("shortcutsToggle");
+    ASSERT_TRUE(activity->hud());
+    const auto toggle = activity->hud()->padControl("shortcutsToggle");
     ASSERT_TRUE(toggle);
     toggle->performClick();
     settle();

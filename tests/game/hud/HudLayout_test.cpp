@@ -88,13 +88,13 @@ class HudLayout : public test::InWorldTest {
     frame();
     MainActivityProbe::buildHud(*activity, w, h);
     frame();
-    held = MainActivityProbe::hud(*activity);
+    held = activity->hud();
     held->update(activity->snapshot);
     held->setChatUnread(12);
     held->setUnreadLetters(3);
     NativeHudProbe::setPartyInvites(*held, 2);
     frame();
-    EXPECT_EQ(held, MainActivityProbe::hud(*activity));
+    EXPECT_EQ(held, activity->hud());
     return *held;
   }
   std::shared_ptr<NativeHud> held;

@@ -467,10 +467,10 @@ TEST_F(HudGolden, TheBattleListUnfolded) {
         droid::Files::readString(droid::File(ORVEK_SOURCE_DIR "/tests/server/world/catalog.json")));
     MainActivityProbe::worldView(*activity) = std::make_shared<WorldView>(
         activity.get(), activity->updater, catalog, droid::JSONObject(), nullptr);
-    MainActivityProbe::worldView(*activity)->layout(0, 0, w, h);
-    MainActivityProbe::worldView(*activity)->tileSize.store(32);
-    MainActivityProbe::worldView(*activity)->cameraX.store(static_cast<float>(w) / 2 - 10.5f * 32);
-    MainActivityProbe::worldView(*activity)->cameraY.store(static_cast<float>(h) / 2 - 10.5f * 32);
+    activity->worldView()->layout(0, 0, w, h);
+    activity->worldView()->tileSize.store(32);
+    activity->worldView()->cameraX.store(static_cast<float>(w) / 2 - 10.5f * 32);
+    activity->worldView()->cameraY.store(static_cast<float>(h) / 2 - 10.5f * 32);
     NativeBattleList& list = *hud->battleList;
     list.portraitOf = [this](const droid::JSONObject& entity) {
       return MainActivityProbe::actorPortrait(*activity, entity);

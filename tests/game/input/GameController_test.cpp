@@ -96,8 +96,7 @@ class Controller : public test::CommandTest {
   }
   std::pair<int32_t, int32_t> intent() const { return activity->commands().heldDirection; }
   int intentOfTheView() const {
-    return MainActivityProbe::worldView(*activity)->motion.intentX * 10 +
-           MainActivityProbe::worldView(*activity)->motion.intentY;
+    return activity->worldView()->motion.intentX * 10 + activity->worldView()->motion.intentY;
   }
   void open(const std::string& key) {
     activity->openDialog = std::make_shared<droid::Dialog>(activity.get(), 0);
@@ -117,8 +116,8 @@ TEST_F(Controller, BeforeLoadingOnlyTheConnectionIsTold) {
   feed();
   EXPECT_EQ(notice(), "info:" + activity->t("pad.toast.connected", activity->t("pad.model.xbox")));
   EXPECT_EQ(bridge().profileId, "");
-  EXPECT_TRUE(NativeHudProbe::padBadgeViews(*MainActivityProbe::hud(*activity)).empty());
-  EXPECT_FALSE(NativeHudProbe::controllerPresent(*MainActivityProbe::hud(*activity)));
+  EXPECT_TRUE(NativeHudProbe::padBadgeViews(*activity->hud()).empty());
+  EXPECT_FALSE(NativeHudProbe::controllerPresent(*activity->hud()));
   // The snapshot reached the translator, which reported no edge: nothing ran.
   const int id = next();
   feed({"south"});
@@ -162,8 +161,9 @@ TEST_F(Controller, LoadedActionsRunTheirCommands) {
   EXPECT_EQ(notice(), "error:" + activity->t("main.combat.no_monster"));
   // "bag" is the inventory control: a click on the HUD's bag button.
   int clicks = 0;
-  NativeHudProbe::bagButton(*MainActivityProbe::hud(*activity))
-      ->setOnClickListener([&clicks](droid::View*) { ++clicks; });
+  NativeHudProbe::bagButton(*activity->hud())->setOnClickListener([&clicks](droid::View*) {
+    ++clicks;
+  });
   press("lb");
   EXPECT_EQ(clicks, 1);
   // A slot that does not exist does nothing.
@@ -301,8 +301,7 @@ TEST_F(Controller, AnUnreadableDocumentIsDroppedAndRecorded) {
   // The entry into the world goes on: the HUD build finishes its badges.
   activity->preferences->edit().putString(kDoc, "not json").commit();
   activity->commands().attachKeybinds();
-  EXPECT_EQ(MainActivityProbe::hud(*activity)->keybindControl("inventory")->tooltipText,
-            "Mochila (I)");
+  EXPECT_EQ(activity->hud()->keybindControl("inventory")->tooltipText, "Mochila (I)");
 }
 
 TEST_F(Controller, ActionTexts) {
@@ -327,12 +326,11 @@ TEST_F(Controller, ActionTexts) {
 TEST_F(Controller, BadgesFollowTheFirstTriggerWhileAPadIsKnown) {
   storeBindings({{"rb", "slot.3"}, {"lb", "spell.3"}});
   bridge().load();
-  EXPECT_TRUE(NativeHudProbe::padBadgeTokens(*MainActivityProbe::hud(*activity)).empty())
-      << "no device known";
-  EXPECT_FALSE(NativeHudProbe::controllerPresent(*MainActivityProbe::hud(*activity)));
+  EXPECT_TRUE(NativeHudProbe::padBadgeTokens(*activity->hud()).empty()) << "no device known";
+  EXPECT_FALSE(NativeHudProbe::controllerPresent(*activity->hud()));
   feed();
-  const auto& badges = NativeHudProbe::padBadgeTokens(*MainActivityProbe::hud(*activity));
-  EXPECT_TRUE(NativeHudProbe::controllerPresent(*MainActivityProbe::hud(*activity)));
+  const auto& badges = NativeHudProbe::padBadgeTokens(*activity->hud());
+  EXPECT_TRUE(NativeHudProbe::controllerPresent(*activity->hud()));
   const PadModel::Translator text = bridge().text();
   struct Case {
     const char* control;
@@ -345,16 +343,14 @@ TEST_F(Controller, BadgesFollowTheFirstTriggerWhileAPadIsKnown) {
   for (const char* none : {"attack", "bag", "cancel", "interact", "up", "spell.3"}) {
     EXPECT_FALSE(badges.count(none)) << none;
   }
-  ASSERT_TRUE(NativeHudProbe::padBadgeViews(*MainActivityProbe::hud(*activity)).count("target"));
-  EXPECT_EQ(NativeHudProbe::padBadgeViews(*MainActivityProbe::hud(*activity))
-                .at("target")
-                ->getVisibility(),
+  ASSERT_TRUE(NativeHudProbe::padBadgeViews(*activity->hud()).count("target"));
+  EXPECT_EQ(NativeHudProbe::padBadgeViews(*activity->hud()).at("target")->getVisibility(),
             droid::View::VISIBLE);
   // The pad goes: no device is known, the badges go.
   unplug();
-  EXPECT_TRUE(NativeHudProbe::padBadgeTokens(*MainActivityProbe::hud(*activity)).empty());
-  EXPECT_TRUE(NativeHudProbe::padBadgeViews(*MainActivityProbe::hud(*activity)).empty());
-  EXPECT_FALSE(NativeHudProbe::controllerPresent(*MainActivityProbe::hud(*activity)));
+  EXPECT_TRUE(NativeHudProbe::padBadgeTokens(*activity->hud()).empty());
+  EXPECT_TRUE(NativeHudProbe::padBadgeViews(*activity->hud()).empty());
+  EXPECT_FALSE(NativeHudProbe::controllerPresent(*activity->hud()));
 }
 
 TEST_F(Controller, AFailingSnapshotIsRecordedOnce) {

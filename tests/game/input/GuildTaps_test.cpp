@@ -40,7 +40,7 @@ class GuildTaps : public test::InTheLocalWorld<test::CommandTest> {
     if (record) player.put("gvg", record);
     activity->snapshot = Json::obj("player", player);
   }
-  int& selected() { return MainActivityProbe::worldView(*activity)->guildScene.selectedSlot; }
+  int& selected() { return activity->worldView()->guildScene.selectedSlot; }
 };
 
 JSONObject with(JSONObject record, int slot, const std::string& key, const droid::Obj& value) {
@@ -119,7 +119,7 @@ TEST_F(GuildTaps, AWarOfTheLocalWorld) {
   ASSERT_TRUE(Json::object(activity->snapshot, "player").has("gvg"));
   // The enemy arrow tower stands at (14, 9): a tap three rows above its foot.
   activity->tap(14, 6, "");
-  EXPECT_EQ(MainActivityProbe::worldView(*activity)->guildScene.selectedSlot, 13);
+  EXPECT_EQ(activity->worldView()->guildScene.selectedSlot, 13);
   const std::string target = activity->state().targetId;
   EXPECT_EQ(target.rfind("gvg-", 0), 0u) << target;
   const JSONObject fallen = world->until([](const JSONObject& s) {
@@ -147,17 +147,16 @@ TEST_F(GuildTaps, AWorldTapDuringTheWarPassesTheOverlay) {
   MainActivityProbe::worldView(*activity) = std::make_shared<WorldView>(
       activity.get(), activity->updater, catalog, JSONObject(), activity.get());
   activity->contentFrame = std::make_shared<droid::FrameLayout>(activity.get());
-  activity->contentFrame->addView(MainActivityProbe::worldView(*activity),
-                                  droid::LayoutParams::MATCH_PARENT,
+  activity->contentFrame->addView(activity->worldView(), droid::LayoutParams::MATCH_PARENT,
                                   droid::LayoutParams::MATCH_PARENT);
   activity->setContentView(activity->contentFrame);
   inWar(war());
   // The world view answers taps once it holds a state.
-  MainActivityProbe::worldView(*activity)->latestState = activity->snapshot;
+  activity->worldView()->latestState = activity->snapshot;
   MainActivityProbe::buildHud(*activity, 1280, 720);
   frame();
-  ASSERT_TRUE(MainActivityProbe::hud(*activity));
-  GuildHud& overlay = *NativeHudProbe::guildHud(*MainActivityProbe::hud(*activity));
+  ASSERT_TRUE(activity->hud());
+  GuildHud& overlay = *NativeHudProbe::guildHud(*activity->hud());
   ASSERT_EQ(overlay.getVisibility(), droid::View::VISIBLE);
 
   // A press and release at a screen point through the host's dispatch.
@@ -171,9 +170,9 @@ TEST_F(GuildTaps, AWorldTapDuringTheWarPassesTheOverlay) {
   // The enemy tower's foot, (12, 20), three rows above it on the screen's
   // middle: 32-pixel cells, cell (12, 17) at (624..656, 344..376).
   auto aim = [&] {
-    MainActivityProbe::worldView(*activity)->tileSize = 32;
-    MainActivityProbe::worldView(*activity)->cameraX = 640 - 12 * 32 - 16;
-    MainActivityProbe::worldView(*activity)->cameraY = 360 - 17 * 32 - 16;
+    activity->worldView()->tileSize = 32;
+    activity->worldView()->cameraX = 640 - 12 * 32 - 16;
+    activity->worldView()->cameraY = 360 - 17 * 32 - 16;
   };
 
   aim();
@@ -183,7 +182,7 @@ TEST_F(GuildTaps, AWorldTapDuringTheWarPassesTheOverlay) {
   EXPECT_FALSE(overlay.panelsOpen);
 
   // The score bar opens the panels and sends nothing.
-  const float unit = MainActivityProbe::hud(*activity)->unit;
+  const float unit = activity->hud()->unit;
   aim();
   id = next();
   press((overlay.panelX + overlay.panelWidth / 2) * unit, (overlay.panelY + 20) * unit);

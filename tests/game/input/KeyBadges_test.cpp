@@ -44,9 +44,9 @@ class KeyBadges : public test::InWorldTest {
     MainActivityProbe::buildHud(*activity, 1280, 720);
     frame();
     advance(0);
-    ASSERT_TRUE(MainActivityProbe::hud(*activity));
+    ASSERT_TRUE(activity->hud());
   }
-  NativeHud& hud() { return *MainActivityProbe::hud(*activity); }
+  NativeHud& hud() { return *activity->hud(); }
   std::string tip(const std::string& control) {
     const auto view = hud().padControl(control);
     return view ? view->tooltipText : "<none>";

@@ -141,8 +141,7 @@ class KeyCommandsInTheWorld : public test::InTheLocalWorld<KeyCommands> {
     setup.updater = store.install();
   }
   int intentOfTheView() const {
-    return MainActivityProbe::worldView(*activity)->motion.intentX * 10 +
-           MainActivityProbe::worldView(*activity)->motion.intentY;
+    return activity->worldView()->motion.intentX * 10 + activity->worldView()->motion.intentY;
   }
 };
 
@@ -247,7 +246,7 @@ TEST_F(KeyCommandsInTheWorld, ACharacterOutOfReachIsWalkedUpToAndTalkedToOnArriv
   const auto at = [&](int x, int y, const std::string& entities) {
     state(R"({"x": )" + std::to_string(x) + R"(, "y": )" + std::to_string(y) + R"(, "floor": 7})",
           R"("entities": )" + entities);
-    WorldView& view = *MainActivityProbe::worldView(*activity);
+    WorldView& view = *activity->worldView();
     view.navigationCells.clear();
     for (int row = 0; row < 24; ++row)
       for (int column = 0; column < 24; ++column)
@@ -366,7 +365,7 @@ TEST_F(KeyCommandsInTheWorld, TheLootButtonCollectsTheBagsInReach) {
   });
   activity->snapshot = bagged;
   int id = next();
-  ASSERT_TRUE(NativeHudProbe::lootButton(*MainActivityProbe::hud(*activity))->performClick());
+  ASSERT_TRUE(NativeHudProbe::lootButton(*activity->hud())->performClick());
   EXPECT_EQ(sent(id), R"(collectLoot {"bagId":"b1","all":true})");
   // `until` also looks at the states from before the kill, which lack the
   // bag too: the collected state is the one whose inventory holds the loot.
@@ -408,7 +407,7 @@ TEST_F(KeyCommandsInTheWorld, TheLootButtonCollectsTheBagsInReach) {
 
 TEST_F(KeyCommandsInTheWorld, ControlsClickTheirHudViews) {
   // A HUD control's key clicks its view: the minimap zooms, mail asks the server.
-  auto& minimap = NativeHudProbe::minimap(*MainActivityProbe::hud(*activity));
+  auto& minimap = NativeHudProbe::minimap(*activity->hud());
   const float zoom = minimap->zoom;
   activity->commands().runControl("zoomIn");
   EXPECT_GT(minimap->zoom, zoom);
@@ -425,16 +424,16 @@ TEST_F(KeyCommandsInTheWorld, ControlsClickTheirHudViews) {
   EXPECT_NO_THROW(activity->commands().attachKeybinds());
   EXPECT_NO_THROW(activity->commands().attachKeybinds()) << "and tells it once";
   EXPECT_EQ(activity->commands().keybindsKey, "keybinds.ana.42");
-  EXPECT_FALSE(MainActivityProbe::hud(*activity)->keybindControl("zoomIn"));
-  EXPECT_FALSE(MainActivityProbe::hud(*activity)->keybindControl("ranking"));
-  EXPECT_EQ(MainActivityProbe::hud(*activity)->keybindControl("target").get(),
-            NativeHudProbe::attackButton(*MainActivityProbe::hud(*activity)).get());
+  EXPECT_FALSE(activity->hud()->keybindControl("zoomIn"));
+  EXPECT_FALSE(activity->hud()->keybindControl("ranking"));
+  EXPECT_EQ(activity->hud()->keybindControl("target").get(),
+            NativeHudProbe::attackButton(*activity->hud()).get());
   activity->commands().runControl("zoomIn");
   EXPECT_FLOAT_EQ(kept->zoom, zoom);
   minimap = kept;
 
   // After the wiring a right click on a control opens its keybind menu.
-  droid::View* attack = MainActivityProbe::hud(*activity)->keybindControl("target").get();
+  droid::View* attack = activity->hud()->keybindControl("target").get();
   ASSERT_TRUE(attack->onContextClickListener);
   EXPECT_TRUE(attack->onContextClickListener(attack));
   EXPECT_TRUE(activity->commands().keyMenu);
@@ -472,7 +471,7 @@ TEST_F(KeyCommandsInTheWorld, TheViewportFollowsTheViewSize) {
       {3000, 400, R"({"columns":64,"rows":15})"},
   };
   for (const Case& c : cases) {
-    MainActivityProbe::worldView(*activity)->layout(0, 0, c.width, c.height);
+    activity->worldView()->layout(0, 0, c.width, c.height);
     const int id = next();
     activity->commands().sendViewport();
     if (*c.sent) {
@@ -482,7 +481,7 @@ TEST_F(KeyCommandsInTheWorld, TheViewportFollowsTheViewSize) {
     }
   }
   // Without a connection nothing is remembered: the next trigger sends.
-  MainActivityProbe::worldView(*activity)->layout(0, 0, 1280, 720);
+  activity->worldView()->layout(0, 0, 1280, 720);
   activity->socket.reset();
   activity->commands().sendViewport();
   EXPECT_EQ(activity->commands().lastViewport, std::make_pair(64, 15));
@@ -494,7 +493,7 @@ TEST_F(KeyCommandsInTheWorld, TheViewportFollowsTheViewSize) {
 
 TEST_F(KeyCommandsInTheWorld, TheTouchPadWalksAndItsResetStops) {
   // The pad works on its laid-out size (155 px square at 1280 x 720).
-  auto& hud = *MainActivityProbe::hud(*activity);
+  auto& hud = *activity->hud();
   NativeHudProbe::pad(hud)->setVisibility(0);
   hud.measure(droid::MeasureSpec::makeMeasureSpec(1280, droid::MeasureSpec::EXACTLY),
               droid::MeasureSpec::makeMeasureSpec(720, droid::MeasureSpec::EXACTLY));

@@ -316,8 +316,7 @@ class KeybindMenuOnTheHost : public test::InWorldTest {
   }
   // A press of the right mouse button on the control's view.
   void rightClick(const std::string& control) {
-    const std::shared_ptr<droid::View> view =
-        MainActivityProbe::hud(*activity)->keybindControl(control);
+    const std::shared_ptr<droid::View> view = activity->hud()->keybindControl(control);
     ASSERT_TRUE(view) << control;
     int at[2] = {0, 0};
     view->getLocationOnScreen(at);
@@ -387,7 +386,7 @@ TEST_F(KeybindMenuOnTheHost, FreeAndLongPressedSlotsOpenThePicker) {
   activity->closeDialog();
   advance(0);
   // The floating hotkey's long press comes from its keeper, at release.
-  NativeHudProbe::slots(*MainActivityProbe::hud(*activity))[8]->button->performLongClick();
+  NativeHudProbe::slots(*activity->hud())[8]->button->performLongClick();
   advance(0);
   EXPECT_EQ(activity->windowKey, "binding");
   EXPECT_EQ(activity->commands().bindingSlot, 8);
@@ -398,7 +397,7 @@ TEST_F(KeybindMenuOnTheHost, FloatingHotkeysComeBackWhereTheyWereLeft) {
   activity->preferences->edit().putFloat(key + ".x", 1.0f).putFloat(key + ".y", 0.0f).commit();
   build();
   const std::shared_ptr<droid::FrameLayout> container =
-      NativeHudProbe::floatingFrames(*MainActivityProbe::hud(*activity)).at(1);
+      NativeHudProbe::floatingFrames(*activity->hud()).at(1);
   const int size = container->getWidth();
   ASSERT_GT(size, 0);
   EXPECT_EQ(container->getLeft() + container->getTranslationX(), 1280 - size);
@@ -454,7 +453,7 @@ TEST_F(GodSlotMenu, TheMenuAndALongPressOpenThePickerOfTheSlot) {
   activity->closeDialog();
   advance(0);
 
-  EXPECT_TRUE(MainActivityProbe::hud(*activity)->keybindControl("spell3")->performLongClick());
+  EXPECT_TRUE(activity->hud()->keybindControl("spell3")->performLongClick());
   advance(0);
   EXPECT_EQ(activity->windowKey, "godSlots");
   EXPECT_EQ(slots(), (std::vector<int>{2, 2}));
@@ -467,7 +466,7 @@ TEST_F(GodSlotMenu, OtherClassesGetNeither) {
   rightClick("spell3");
   EXPECT_EQ(entries(), (std::vector<std::string>{"Set Key"}));
   activity->commands().keyMenu->dismiss();
-  MainActivityProbe::hud(*activity)->keybindControl("spell3")->performLongClick();
+  activity->hud()->keybindControl("spell3")->performLongClick();
   advance(0);
   EXPECT_EQ(activity->windowKey, "");
   EXPECT_TRUE(slots().empty());

@@ -37,10 +37,10 @@ class Targeting : public test::CommandTest {
     CommandTest::TearDown();
   }
   void view(int width, int height, float tile, float originX, float originY) {
-    MainActivityProbe::worldView(*activity)->layout(0, 0, width, height);
-    MainActivityProbe::worldView(*activity)->tileSize.store(tile);
-    MainActivityProbe::worldView(*activity)->cameraX.store(originX);
-    MainActivityProbe::worldView(*activity)->cameraY.store(originY);
+    activity->worldView()->layout(0, 0, width, height);
+    activity->worldView()->tileSize.store(tile);
+    activity->worldView()->cameraX.store(originX);
+    activity->worldView()->cameraY.store(originY);
   }
   // The player at (10, 10) on floor 7 among these entities.
   void among(const std::string& entities, const std::string& player = "") {

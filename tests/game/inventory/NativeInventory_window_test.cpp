@@ -212,10 +212,8 @@ TEST_F(InventoryWindow, TheHudAndTheKeyOpenIt) {
     std::function<void()> press;
   };
   const std::vector<Case> cases = {
-      {"bag button",
-       [&] { NativeHudProbe::bagButton(*MainActivityProbe::hud(*activity))->performClick(); }},
-      {"profile",
-       [&] { NativeHudProbe::profileFrame(*MainActivityProbe::hud(*activity))->performClick(); }},
+      {"bag button", [&] { NativeHudProbe::bagButton(*activity->hud())->performClick(); }},
+      {"profile", [&] { NativeHudProbe::profileFrame(*activity->hud())->performClick(); }},
       {"I key",
        [&] {
          droid::KeyEvent down(droid::KeyEvent::ACTION_DOWN, 37);

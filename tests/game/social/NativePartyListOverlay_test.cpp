@@ -47,11 +47,11 @@ class PartyOverlay : public test::InWorldTest {
     activity->characterId = "c1";
     activity->snapshot = party();
     MainActivityProbe::buildHud(*activity, 1280, 720);
-    ASSERT_NE(MainActivityProbe::hud(*activity), nullptr);
-    NativeHudProbe::sendAction(*MainActivityProbe::hud(*activity)) =
-        [this](const std::string& name, const JSONObject& payload) {
-          sent.push_back(name + " " + payload.toString());
-        };
+    ASSERT_NE(activity->hud(), nullptr);
+    NativeHudProbe::sendAction(*activity->hud()) = [this](const std::string& name,
+                                                          const JSONObject& payload) {
+      sent.push_back(name + " " + payload.toString());
+    };
     frame();
   }
   // The base state with the fixture's party and entities.
@@ -65,7 +65,7 @@ class PartyOverlay : public test::InWorldTest {
   // Hands the state to the HUD as the activity would.
   void refresh(const JSONObject& snapshot) {
     activity->snapshot = snapshot;
-    MainActivityProbe::hud(*activity)->update(snapshot);
+    activity->hud()->update(snapshot);
   }
   // The party state with these players in sight.
   static JSONObject seeing(const std::vector<std::string>& ids) {
@@ -77,8 +77,8 @@ class PartyOverlay : public test::InWorldTest {
     s.put("entities", entities);
     return s;
   }
-  Overlay& overlay() { return *NativeHudProbe::partyList(*MainActivityProbe::hud(*activity)); }
-  float unit() const { return MainActivityProbe::hud(*activity)->geometry.unit; }
+  Overlay& overlay() { return *NativeHudProbe::partyList(*activity->hud()); }
+  float unit() const { return activity->hud()->geometry.unit; }
   bool touch(int action, float x, float y) {
     const auto event = MotionEvent::obtain(0, 0, action, x, y, 0);
     return overlay().onTouchEvent(*event);
@@ -173,7 +173,7 @@ TEST_F(PartyOverlay, ItsTextsReadAtEveryWindowSize) {
     host->setSurfaceSize(width, height, 1.0f);
     activity->snapshot = s;
     MainActivityProbe::buildHud(*activity, width, height);
-    ASSERT_NE(MainActivityProbe::hud(*activity), nullptr) << at;
+    ASSERT_NE(activity->hud(), nullptr) << at;
     frame();
     Overlay& list = overlay();
     ASSERT_TRUE(list.placement) << at;
@@ -293,7 +293,7 @@ TEST_F(PartyOverlay, FailuresAreRecordedOnceAndTheRestOfTheHudStillRefreshes) {
   for (const char* name : {"Outra", "Mais Outra"}) {
     bad.getJSONObject("player").put("name", name);
     refresh(bad);
-    EXPECT_EQ(NativeHudProbe::nameLabel(*MainActivityProbe::hud(*activity))->text.toString(), name);
+    EXPECT_EQ(NativeHudProbe::nameLabel(*activity->hud())->text.toString(), name);
   }
   EXPECT_EQ(failuresWith("game", "Invalid party member"), 1);
   // What it showed stays.
@@ -308,7 +308,7 @@ TEST_F(PartyOverlay, FailuresAreRecordedOnceAndTheRestOfTheHudStillRefreshes) {
     next.getJSONObject("player").put("name", "Nome " + std::to_string(i));
     next.getJSONObject("partyStatus").getJSONArray("members").getJSONObject(1).put("hp", 30 + i);
     refresh(next);
-    EXPECT_EQ(NativeHudProbe::nameLabel(*MainActivityProbe::hud(*activity))->text.toString(),
+    EXPECT_EQ(NativeHudProbe::nameLabel(*activity->hud())->text.toString(),
               "Nome " + std::to_string(i));
     EXPECT_EQ(o.getVisibility(), droid::View::GONE);
     EXPECT_FALSE(o.party);
@@ -441,10 +441,9 @@ TEST_F(PartyOverlayDrawing, TheHudWithAnOfflineMember) {
   s.put("entities", data.getJSONArray("entities"));
   activity->snapshot = s;
   MainActivityProbe::buildHud(*activity, 1280, 720);
-  ASSERT_NE(MainActivityProbe::hud(*activity), nullptr);
+  ASSERT_NE(activity->hud(), nullptr);
   for (int i = 0; i < 6 && (i == 0 || host->needsFrame()); ++i) frame();
-  ASSERT_EQ(NativeHudProbe::partyList(*MainActivityProbe::hud(*activity))->getVisibility(),
-            droid::View::VISIBLE);
+  ASSERT_EQ(NativeHudProbe::partyList(*activity->hud())->getVisibility(), droid::View::VISIBLE);
   const std::shared_ptr<droid::Bitmap> layer = host->layer();
   ASSERT_NE(layer, nullptr);
   EXPECT_TRUE(testing_support::matchesGolden(
@@ -460,10 +459,9 @@ TEST_F(PartyOverlayDrawing, TheHudWithThePartyOfThree) {
   s.put("entities", data.getJSONArray("entities"));
   activity->snapshot = s;
   MainActivityProbe::buildHud(*activity, 1280, 720);
-  ASSERT_NE(MainActivityProbe::hud(*activity), nullptr);
+  ASSERT_NE(activity->hud(), nullptr);
   for (int i = 0; i < 6 && (i == 0 || host->needsFrame()); ++i) frame();
-  ASSERT_EQ(NativeHudProbe::partyList(*MainActivityProbe::hud(*activity))->getVisibility(),
-            droid::View::VISIBLE);
+  ASSERT_EQ(NativeHudProbe::partyList(*activity->hud())->getVisibility(), droid::View::VISIBLE);
   const std::shared_ptr<droid::Bitmap> layer = host->layer();
   ASSERT_NE(layer, nullptr);
   EXPECT_TRUE(testing_support::matchesGolden(
@@ -481,7 +479,7 @@ class PartyOverlayWorld : public test::InWorldTest {
     activity->account = "orvek";
     activity->characterId = "c1";
     MainActivityProbe::buildHud(*activity, 1280, 720);
-    ASSERT_NE(MainActivityProbe::hud(*activity), nullptr);
+    ASSERT_NE(activity->hud(), nullptr);
     frame();
   }
   void TearDown() override {
@@ -493,7 +491,7 @@ class PartyOverlayWorld : public test::InWorldTest {
 };
 
 TEST_F(PartyOverlayWorld, ATapSelectsBruna) {
-  Overlay& o = *NativeHudProbe::partyList(*MainActivityProbe::hud(*activity));
+  Overlay& o = *NativeHudProbe::partyList(*activity->hud());
   ASSERT_EQ(o.getVisibility(), droid::View::VISIBLE);
   ASSERT_EQ(o.rows.size(), 2u);
   ASSERT_FALSE(o.rows[0]);  // the player itself is no entity

@@ -547,13 +547,13 @@ class ActivityWorldLabels : public WorldTest {
                                            "y", 10, "floor", 7, "hp", 20, "maxHp", 20)));
     activity->snapshot = s;
     ASSERT_TRUE(MainActivityProbe::buildGame(*activity));
-    MainActivityProbe::worldView(*activity)->accept(s);
+    activity->worldView()->accept(s);
     ActivityTest::frame();  // the world view is laid out in its window
   }
 
   // The font cells on the rat's name line of the next frame, left to right.
   std::vector<std::pair<float, float>> ratLine(const std::string& text) {
-    WorldView& view = *MainActivityProbe::worldView(*activity);
+    WorldView& view = *activity->worldView();
     hostQuads.clear();
     view.frame(*backend, hostQuads, 1280, 720, now());
     const auto rat = std::find_if(view.labels.begin(), view.labels.end(),
@@ -575,7 +575,7 @@ class ActivityWorldLabels : public WorldTest {
   }
   // The font cells of the text's inked glyphs.
   std::vector<std::pair<float, float>> cellsOf(const std::string& text) {
-    const NameFont& font = MainActivityProbe::worldView(*activity)->nameRenderer->bitmapFont();
+    const NameFont& font = activity->worldView()->nameRenderer->bitmapFont();
     std::vector<std::pair<float, float>> cells;
     for (int c : NameFont::cp1252(text)) {
       if (c == 32 || font.widths[static_cast<size_t>(c)] <= 0) continue;
@@ -594,11 +594,10 @@ TEST_F(ActivityWorldLabels, AMonsterWithoutANameShowsItsId) {
     if (monster.optString("id") == "rato") monster.remove("name");
   }
   activity->setCatalog(catalog);
-  MainActivityProbe::worldView(*activity)->setDisplayCatalog(activity->catalog);
+  activity->worldView()->setDisplayCatalog(activity->catalog);
   const std::string shown = "rato \u00b7 Nv. 2";
   EXPECT_EQ(ratLine(shown), cellsOf(shown));
-  EXPECT_EQ(MainActivityProbe::worldView(*activity)->displayNames()->names.at("monsters/rato"),
-            "rato");
+  EXPECT_EQ(activity->worldView()->displayNames()->names.at("monsters/rato"), "rato");
 }
 
 TEST_F(ActivityWorldLabels, PlayersWearTheirTitlesAndABadOneWearsNone) {
@@ -614,7 +613,7 @@ TEST_F(ActivityWorldLabels, PlayersWearTheirTitlesAndABadOneWearsNone) {
       "bonus": {"attack": 1, "drop": 2, "experience": 3}})"));
   s.put("entities", droid::JSONArray().put(someone("gm", 6, 4)).put(someone("bad", 14, 9)));
   activity->snapshot = s;
-  WorldView& view = *MainActivityProbe::worldView(*activity);
+  WorldView& view = *activity->worldView();
   view.accept(s);
 
   const std::string logPath = droid::detail::dataDir() + "/logs/orvek-devizu.log";
@@ -681,7 +680,7 @@ TEST_F(ActivityWorldLabels, BadStaffGroupsAreToldOnceForAllRowsWithTheValueCut) 
   }
   s.put("entities", rows);
   activity->snapshot = s;
-  WorldView& view = *MainActivityProbe::worldView(*activity);
+  WorldView& view = *activity->worldView();
   view.unknownLogged.clear();
   view.accept(s);
   for (int i = 0; i < 3; ++i) {
@@ -708,7 +707,7 @@ TEST_F(ActivityWorldLabels, ALanguageSwitchRenamesTheCreaturesOnTheNextFrame) {
     const auto drawn = ratLine(row.rat);
     ASSERT_FALSE(drawn.empty());
     EXPECT_EQ(drawn, cellsOf(row.rat));
-    EXPECT_EQ(MainActivityProbe::worldView(*activity)->guildScene.masterTitle, row.master);
+    EXPECT_EQ(activity->worldView()->guildScene.masterTitle, row.master);
   }
 }
 
@@ -716,7 +715,7 @@ TEST_F(ActivityWorldLabels, ALanguageSwitchRenamesTheCreaturesOnTheNextFrame) {
 // name: each frame places and draws the name that the language, the row and
 // the scale give it now.
 TEST_F(ActivityWorldLabels, AKeptLabelsMeasureFollowsTheLanguageTheRowAndTheScale) {
-  WorldView& view = *MainActivityProbe::worldView(*activity);
+  WorldView& view = *activity->worldView();
   const NameFont& font = view.nameRenderer->bitmapFont();
   const auto rat = [&]() -> const WorldView::Label* {
     for (const WorldView::Label& l : view.labels)
