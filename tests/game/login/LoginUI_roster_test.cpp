@@ -283,7 +283,7 @@ TEST_F(OddRoster, DrawsAPlaceholderAndANameWithoutAClass) {
 // A level as the server sent it and as the card shows it: held to nine
 // digits and never below 0.
 class RosterLevel : public LobbyTest,
-                    public testing::WithParamInterface<std::pair<long long, const char*>> {
+                    public testing::WithParamInterface<std::pair<long long, std::string>> {
  protected:
   std::vector<droid::JSONObject> rosters() override {
     droid::JSONObject character = hero("c1", "Lia", "bardo");
@@ -298,10 +298,10 @@ TEST_P(RosterLevel, IsShownInRange) {
 
 INSTANTIATE_TEST_SUITE_P(
     Levels, RosterLevel,
-    testing::Values(std::pair<long long, const char*>{7, "7"},
-                    std::pair<long long, const char*>{2147483647, "999.999.999"},
-                    std::pair<long long, const char*>{-2147483648LL, "0"},
-                    std::pair<long long, const char*>{9223372036854775807LL, "999.999.999"}));
+    testing::Values(std::pair<long long, std::string>{7, "7"},
+                    std::pair<long long, std::string>{2147483647, "999.999.999"},
+                    std::pair<long long, std::string>{-2147483648LL, "0"},
+                    std::pair<long long, std::string>{9223372036854775807LL, "999.999.999"}));
 
 // World entry of a character the server has no sex for.
 class SexFirst : public LobbyTest {
