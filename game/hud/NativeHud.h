@@ -353,6 +353,9 @@ class NativeHud : public HudFrame, public HudControls {
   std::shared_ptr<GuildHud> guildHud;
   bool chatVisible = false;
   std::shared_ptr<droid::TextView> mountSoon;
+  // Pixels the shortcut row left of the mount button moves over, so that a
+  // "soon" word wider than its disc lies under no other button.
+  int rowShift = 0;
   droid::Runnable cooldownTick;
   std::vector<std::shared_ptr<droid::View>> shortcutButtons;
   bool minimapHidden = false;

@@ -266,9 +266,13 @@ void NativeHud::buildMountSoon() {
   const int need = static_cast<int>(std::ceil(widest + 0.4f * SMALLEST_TEXT)) + 2 * side;
   const int width = std::max(px(disc.width), need);
   auto params = std::make_shared<droid::FrameLayout::LayoutParams>(width, px(disc.height), -1);
-  // About the disc's centre, but never past the window's right edge.
+  // About the disc's centre, but never past the window's right edge; the
+  // rest of the row moves over to keep its gap to the word.
   params->leftMargin =
       std::min(px(disc.x) - (width - px(disc.width)) / 2, px(geometry.width) - width);
+  const NativeHudGeometry::Bounds& guild = geometry.guild;
+  const int gap = px(disc.x) - px(guild.x + guild.width);
+  rowShift = std::max(0, px(guild.x + guild.width) + gap - params->leftMargin);
   params->topMargin = px(disc.y);
   content->addView(mountSoon, params);
 }
@@ -342,13 +346,16 @@ void NativeHud::refreshMinimapShortcuts() {
 void NativeHud::layoutShortcutRow() {
   mountSoon->setVisibility(shortcutsHidden ? droid::View::GONE : droid::View::VISIBLE);
   auto place = [this](const std::shared_ptr<droid::View>& view,
-                      const NativeHudGeometry::Bounds& bounds, float shift) {
+                      const NativeHudGeometry::Bounds& bounds, float shift, int over = 0) {
     auto params =
         std::dynamic_pointer_cast<droid::FrameLayout::LayoutParams>(view->getLayoutParams());
     if (!params) return;
     const int top = px(bounds.y - shift);
-    if (params->topMargin == top) return;
+    const int left = px(bounds.x) - over;
+    if (params->topMargin == top && (view == mountSoon || params->leftMargin == left)) return;
     params->topMargin = top;
+    // The mount button's word keeps the place it was built with.
+    if (view != mountSoon) params->leftMargin = left;
     view->setLayoutParams(params);
   };
   // Folded, the row moves up under the clock.
@@ -357,11 +364,11 @@ void NativeHud::layoutShortcutRow() {
   const float row = shifted ? geometry.mail.y - (geometry.bag.y + geometry.bag.height + 5) : 0;
   place(pvpToggle, geometry.pvp, toggles);
   place(followToggle, geometry.follow, toggles);
-  place(mailButton, geometry.mail, row);
-  place(eventsButton, geometry.bell, row);
-  place(partyButton, geometry.party, row);
-  place(menuButton, geometry.menu, row);
-  place(guildButton, geometry.guild, row);
+  place(mailButton, geometry.mail, row, rowShift);
+  place(eventsButton, geometry.bell, row, rowShift);
+  place(partyButton, geometry.party, row, rowShift);
+  place(menuButton, geometry.menu, row, rowShift);
+  place(guildButton, geometry.guild, row, rowShift);
   place(mountSoon, geometry.mount, row);
   placeMarks();
 }

@@ -49,6 +49,27 @@ bool shown(const droid::View* view) {
 
 bool meet(Rect a, const Rect& b) { return a.intersect(b); }
 
+// Whether `above` is drawn after `below`: a later child of the group where
+// their lines of parents meet.
+bool drawnOver(const droid::View* above, const droid::View* below) {
+  for (const droid::View* a = above; a; a = a->getParent()) {
+    const droid::ViewGroup* group = a->getParent();
+    if (!group) break;
+    for (const droid::View* b = below; b; b = b->getParent()) {
+      if (b->getParent() == group) return group->indexOfChild(a) > group->indexOfChild(b);
+    }
+  }
+  return false;
+}
+
+// Whether `view` is `outer` or lies inside it.
+bool within(const droid::View* view, const droid::View* outer) {
+  for (; view; view = view->getParent()) {
+    if (view == outer) return true;
+  }
+  return false;
+}
+
 bool inside(const Rect& outer, const Rect& r) {
   return r.left >= outer.left && r.top >= outer.top && r.right <= outer.right &&
          r.bottom <= outer.bottom;
@@ -101,8 +122,9 @@ class HudLayout : public test::InWorldTest {
 };
 
 // Every view the HUD shows lies inside the window; every key and count
-// badge covers no more than a corner of its button and no other badge,
-// with the shortcut row folded away and shown.
+// badge covers no more than a corner of its button and no other badge, and
+// no control is drawn over a badge, with the shortcut row folded away and
+// shown.
 TEST_F(HudLayout, ControlsStayInsideTheWindowAndBadgesOnTheirCorners) {
   std::vector<std::string> found;
   for (const auto& [w, h] : kSizes) {
@@ -157,6 +179,25 @@ TEST_F(HudLayout, ControlsStayInsideTheWindowAndBadgesOnTheirCorners) {
                             folded ? NativeHudProbe::shortcutsToggle(hud).get()
                                    : NativeHudProbe::mailButton(hud).get());
         std::erase_if(badges, [](const auto& b) { return !shown(b.first) || !shown(b.second); });
+        // No control is drawn over a badge, the mount button's "soon" word
+        // on its disc among them.
+        std::vector<droid::View*> marks;
+        for (const auto& b : badges) marks.push_back(b.first);
+        if (shown(NativeHudProbe::mountSoon(hud).get())) {
+          marks.push_back(NativeHudProbe::mountSoon(hud).get());
+        }
+        for (droid::View* mark : marks) {
+          for (droid::View* v : views) {
+            if (v == hud.content.get() || !shown(v) || !v->isClickable() || v->getWidth() <= 0 ||
+                within(mark, v) || within(v, mark) || !drawnOver(v, mark)) {
+              continue;
+            }
+            if (meet(onScreen(*mark), onScreen(*v))) {
+              found.push_back(where + name(*mark) + " " + text(onScreen(*mark)) + " is under " +
+                              name(*v) + " " + text(onScreen(*v)));
+            }
+          }
+        }
         for (size_t i = 0; i < badges.size(); ++i) {
           const Rect badge = onScreen(*badges[i].first);
           const Rect button = onScreen(*badges[i].second);
