@@ -8,6 +8,7 @@
 
 #include "droid/view/linear_layout.h"
 #include "droid/view/text_view.h"
+#include "droid/view/view_misc.h"
 #include "game/common/Json.h"
 #include "game/common/PlainText.h"
 #include "game/i18n/I18n.h"
@@ -128,10 +129,31 @@ bool NativeUpgrade::select(const droid::JSONObject& item, droid::View* cell) {
   if (cell) cell->setForeground(frame(CartoonPalette::alpha(palette.gold, 0.25f), palette.ink, 5));
   panel = quotePanel(item, q);
   inventory->holder->addView(
-      panel,
-      std::make_shared<Framed>(std::min(inventory->u(240), inventory->width - inventory->u(16)),
-                               LayoutParams::WRAP_CONTENT, 17));
+      panel, panelPlace(std::min(inventory->u(240), inventory->width - inventory->u(16))));
   return true;
+}
+
+std::shared_ptr<droid::FrameLayout::LayoutParams> NativeUpgrade::panelPlace(int width) {
+  auto params = std::make_shared<Framed>(width, LayoutParams::WRAP_CONTENT, droid::Gravity::CENTER);
+  const std::shared_ptr<droid::View> shown = bar.lock();
+  droid::View* holder = inventory->holder.get();
+  // Before the window's first layout there is no bar to keep clear of.
+  if (!shown || shown->getHeight() <= 0 || holder->getHeight() <= 0) return params;
+  int below = shown->getHeight();
+  for (droid::View* view = shown.get(); view != holder; view = view->getParent()) {
+    if (!view) return params;
+    below += view->getTop();
+  }
+  const int room = holder->getHeight() - holder->getPaddingTop() - holder->getPaddingBottom();
+  below -= holder->getPaddingTop();
+  panel->measure(droid::MeasureSpec::makeMeasureSpec(width, droid::MeasureSpec::EXACTLY),
+                 droid::MeasureSpec::makeMeasureSpec(room, droid::MeasureSpec::AT_MOST));
+  const int height = panel->getMeasuredHeight();
+  params->gravity = droid::Gravity::TOP | droid::Gravity::CENTER_HORIZONTAL;
+  // Where the window is too short for both, the panel stays whole.
+  params->topMargin =
+      std::max(0, std::min(std::max((room - height) / 2, below + inventory->u(4)), room - height));
+  return params;
 }
 
 std::shared_ptr<droid::View> NativeUpgrade::quotePanel(const droid::JSONObject& item,
@@ -212,6 +234,7 @@ std::shared_ptr<droid::View> NativeUpgrade::startBar() {
   std::shared_ptr<droid::LinearLayout> bar = tall ? activity->col() : activity->row();
   if (!tall) bar->setGravity(droid::Gravity::CENTER_VERTICAL);
   bar->setTag(droid::Obj(std::string("upgrade.bar")));
+  this->bar = bar;
   std::shared_ptr<droid::TextView> text =
       inv.label(kSign + inv.t("upgrade.select"), 12, inv.skin->palette.ink, true);
   bar->addView(text, tall ? linear(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT)

@@ -17,6 +17,7 @@
 #include "droid/data/json.h"
 #include "droid/graphics/drawable.h"
 #include "droid/view/view.h"
+#include "droid/view/view_group.h"
 
 namespace orvek {
 
@@ -69,6 +70,11 @@ class NativeUpgrade {
 
  private:
   std::shared_ptr<droid::View> quotePanel(const droid::JSONObject& item, const Quote& q);
+  // The panel's place in the window: centred, but below the start bar,
+  // whose hint and cancel button stay in sight.
+  std::shared_ptr<droid::FrameLayout::LayoutParams> panelPlace(int width);
+
+  std::weak_ptr<droid::View> bar;
 };
 
 }  // namespace orvek

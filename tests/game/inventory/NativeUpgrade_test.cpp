@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "game/i18n/I18n.h"
 #include "game/inventory/inventory_fixture.h"
 #include "game/itemcard/NativeItemCard.h"
 #include "game/support/notices.h"
@@ -139,6 +141,56 @@ TEST_F(UpgradeQuote, TheWornPetOpensNoCardDuringTheMode) {
   EXPECT_EQ(inventory->upgrade->panel, nullptr);
   activity->closeDialog();
   advance(0);
+}
+
+droid::Rect onScreen(droid::View& view) {
+  int at[2] = {0, 0};
+  view.getLocationOnScreen(at);
+  return droid::Rect(at[0], at[1], at[0] + view.getWidth(), at[1] + view.getHeight());
+}
+
+// The quote panel stands clear of the start bar at every size and in every
+// language: the bar's hint is read whole and its cancel button is not under
+// the panel.
+TEST_F(UpgradeQuote, TheQuotePanelLeavesTheStartBarInSight) {
+  const std::pair<int, int> sizes[] = {
+      {1280, 720}, {1024, 640}, {800, 600}, {1280, 900}, {720, 1280}};
+  for (const auto& [width, height] : sizes) {
+    for (const char* code : I18n::CODES) {
+      SCOPED_TRACE(std::string(code) + " " + std::to_string(width) + "x" + std::to_string(height));
+      activity->changeLanguage(code);
+      screen(width, height);
+      rules(R"({"id": "pedra", "application": 1, "minimum": 0, "maximum": 4})", "[100, 90]", false);
+      player(R"({"equipment": {"bag": "mochila-1", "weapon": "espada-2"}, "inventory": [
+          {"id": "mochila-1", "baseId": "mochila", "quantity": 1, "equipped": true},
+          {"id": "espada-2", "baseId": "espada_curta", "quantity": 1, "equipped": true,
+           "enhancement": 1},
+          {"id": "pedra-1", "baseId": "pedra", "quantity": 1, "container": "mochila-1",
+           "index": 0}]})");
+      const auto inventory = open();
+      ASSERT_NE(inventory, nullptr);
+      inventory->upgrade->start("pedra-1");
+      settle();
+      tagged(*inventory, "inventory.slot.weapon")->performClick();
+      settle();
+      const auto panel = inventory->upgrade->panel;
+      ASSERT_NE(panel, nullptr);
+      droid::View* bar = tagged(*inventory, "upgrade.bar");
+      ASSERT_NE(bar, nullptr);
+      ASSERT_GT(panel->getHeight(), 0);
+      droid::Rect over = onScreen(*bar);
+      EXPECT_FALSE(over.intersect(onScreen(*panel)))
+          << "the bar " << over.left << "," << over.top << " " << over.width() << "x"
+          << over.height() << " under the panel";
+      // The panel stays inside the inventory.
+      droid::Rect outer = onScreen(*inventory->holder);
+      const droid::Rect own = onScreen(*panel);
+      EXPECT_TRUE(own.top >= outer.top && own.bottom <= outer.bottom && own.left >= outer.left &&
+                  own.right <= outer.right);
+      activity->closeDialog();
+      advance(0);
+    }
+  }
 }
 
 }  // namespace
