@@ -122,9 +122,9 @@ class HudLayout : public test::InWorldTest {
 };
 
 // Every view the HUD shows lies inside the window; every key and count
-// badge covers no more than a corner of its button and no other badge, and
-// no control is drawn over a badge, with the shortcut row folded away and
-// shown.
+// badge stands on a corner of its button, covering no more of it and no
+// other badge, and no control is drawn over a badge, with the shortcut row
+// folded away and shown.
 TEST_F(HudLayout, ControlsStayInsideTheWindowAndBadgesOnTheirCorners) {
   std::vector<std::string> found;
   for (const auto& [w, h] : kSizes) {
@@ -209,6 +209,15 @@ TEST_F(HudLayout, ControlsStayInsideTheWindowAndBadgesOnTheirCorners) {
               2 * over.width() <= button.width() + 1 && 2 * over.height() <= button.height() + 1;
           const bool strip =
               4 * over.width() <= button.width() || 4 * over.height() <= button.height();
+          // A badge of the shortcut row follows its button wherever the row
+          // moves it.
+          const auto& row = NativeHudProbe::shortcutButtons(hud);
+          const bool inRow = std::any_of(
+              row.begin(), row.end(), [&](const auto& b) { return b.get() == badges[i].second; });
+          if (inRow && !meets) {
+            found.push_back(where + name(*badges[i].first) + " " + text(badge) + " is off " +
+                            name(*badges[i].second) + " " + text(button));
+          }
           if (meets && !corner && !strip) {
             found.push_back(where + name(*badges[i].first) + " " + text(badge) + " covers " +
                             text(over) + " of " + name(*badges[i].second) + " " + text(button));
