@@ -19,7 +19,8 @@
 // roster of 100,001 characters; the catalogue
 // taken with megabyte texts the bundles do not know and descriptions that
 // are objects, and the skills window on it; the inventory whose bag the
-// catalogue says holds 2^63 - 1 cells.
+// catalogue says holds 2^63 - 1 cells; the community window over the
+// local world's offer and over the same with 100,000 more rows.
 
 #include <benchmark/benchmark.h>
 
@@ -46,6 +47,7 @@
 #include "game/common/Json.h"
 #include "game/core/MainActivity.h"
 #include "game/core/main_activity_probe.h"
+#include "game/features/Community.h"
 #include "game/features/Shops.h"
 #include "game/login/LoginUI.h"
 #include "game/net/Api.h"
@@ -569,5 +571,57 @@ void BM_PlainBagFrame(benchmark::State& state) { bagFrames(state, false); }
 BENCHMARK(BM_PlainBagFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 void BM_HostileBagFrame(benchmark::State& state) { bagFrames(state, true); }
 BENCHMARK(BM_HostileBagFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// --- The community window ---------------------------------------------------------------
+
+// The community reply: one poll of two options and one event, as the local
+// world offers them; hostile, the poll with 50,000 more options and 50,000
+// more events, each of 100-character texts (100,000 rows, 13 MB).
+std::string communityReply(bool hostile) {
+  droid::JSONArray options;
+  options.put(orvek::Json::obj("label", "Colheita", "choice", 1));
+  options.put(orvek::Json::obj("label", "Lanternas", "choice", 2));
+  droid::JSONArray events;
+  events.put(orvek::Json::obj("id", "e1", "name", "Torneio", "description", "No prado."));
+  const std::string text(100, 'T');
+  for (int i = 0; hostile && i < 50000; ++i) {
+    options.put(orvek::Json::obj("label", text, "choice", 3 + i));
+    events.put(orvek::Json::obj("id", "f" + std::to_string(i), "name", text, "description", text));
+  }
+  droid::JSONArray polls;
+  polls.put(orvek::Json::obj("id", "p1", "question", "Qual festa?", "options", options));
+  return orvek::Json::obj("polls", polls, "events", events).toString();
+}
+
+// Each iteration reads the reply as the web API reads every reply and shows
+// it in the open community window, drawn. A first window and the reader's
+// own peak are taken once before: "held_MB" is the resident memory the window keeps past it
+// while it stays open, as the next reply is read beside what it holds.
+void communityFrames(benchmark::State& state, bool hostile) {
+  Game& g = game();
+  g.activity->characterId = "c1";
+  // The window once over the plain reply, for what any window costs first.
+  orvek::MainActivityProbe::community(*g.activity)
+      ->show(orvek::Api::readReply(communityReply(false)), true);
+  g.settle();
+  g.frame();
+  const std::string text = communityReply(hostile);
+  { const droid::JSONObject peak = orvek::Api::readReply(text); }
+  g.settle();
+  const double before = residentMegabytes();
+  for (auto _ : state) {
+    orvek::MainActivityProbe::community(*g.activity)->show(orvek::Api::readReply(text), true);
+    g.settle();
+    g.frame();
+  }
+  state.counters["held_MB"] = residentMegabytes() - before;
+  if (g.activity->windowKey != "community-cards") state.SkipWithError("no community window");
+  g.activity->closeDialog();
+  g.settle();
+}
+void BM_PlainCommunityFrame(benchmark::State& state) { communityFrames(state, false); }
+BENCHMARK(BM_PlainCommunityFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+void BM_HostileCommunityFrame(benchmark::State& state) { communityFrames(state, true); }
+BENCHMARK(BM_HostileCommunityFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

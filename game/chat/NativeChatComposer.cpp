@@ -211,14 +211,14 @@ void NativeChatPopover::composer_() {
   root->setFocusableInTouchMode(!writable);
   if (held) takeKeys();
   sendButton->setEnabled(writable && !droid::jstr::trim(input->text.toString()).empty());
-  // The reason is said once, by the line above the list.
-  if (!writable && !choosing) {
-    input->setHint(std::string());
-  } else if (tab == "all") {
-    input->setHint(activity->t("chat.local_hint"));
-  } else {
-    input->setHint(activity->t("chat.channel_hint", activity->t("chat.channel." + tab)));
+  // The reason is said once, by the line above the list. The same hint
+  // again draws nothing.
+  std::string hint;
+  if (writable || choosing) {
+    hint = tab == "all" ? activity->t("chat.local_hint")
+                        : activity->t("chat.channel_hint", activity->t("chat.channel." + tab));
   }
+  if (!input->hint.spans.empty() || input->hint.text != hint) input->setHint(hint);
 }
 
 bool NativeChatPopover::transmit() {

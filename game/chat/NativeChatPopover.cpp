@@ -124,6 +124,68 @@ droid::Obj kept(const droid::Obj& value, int depth) {
   }
 }
 
+// Whether `held` is what kept(raw, depth) makes, told without making it.
+bool keptAs(const droid::Obj& held, const droid::Obj& raw, int depth);
+
+// A member a kept record has beside those it copied (an event's kind and
+// time).
+struct Extra {
+  const char* key;
+  droid::Obj value;
+};
+
+// Whether `held` is what kept() makes of the object `raw` at `depth`, with
+// `extras` put after its members.
+bool keptObjectAs(const droid::JSONObject& held, const droid::JSONObject& raw, int depth,
+                  const std::vector<Extra>& extras) {
+  const bool deep = depth >= kKeptDepth;
+  int expected = 0;
+  if (!deep) {
+    int members = 0;
+    for (const std::string& key : raw.keys()) {
+      if (members++ == kKeptMembers) break;
+      ++expected;
+      const bool replaced = std::any_of(extras.begin(), extras.end(),
+                                        [&key](const Extra& extra) { return key == extra.key; });
+      if (replaced) {
+        --expected;
+        continue;
+      }
+      if (!keptAs(held.opt(key), raw.opt(key), depth + 1)) return false;
+    }
+  }
+  for (const Extra& extra : extras) {
+    if (!keptAs(held.opt(extra.key), extra.value, kKeptDepth)) return false;
+  }
+  return held.length() == expected + static_cast<int>(extras.size());
+}
+
+bool keptAs(const droid::Obj& held, const droid::Obj& raw, int depth) {
+  if (held.index() != raw.index()) return false;
+  switch (raw.index()) {
+    case 4: {
+      const double a = std::get<4>(held), b = std::get<4>(raw);
+      return a == b || (std::isnan(a) && std::isnan(b));
+    }
+    case 5:
+      return plaintext::isCut(std::get<5>(raw), chattext::kMessageUnits, std::get<5>(held));
+    case 6:
+      return keptObjectAs(std::get<6>(held), std::get<6>(raw), depth, {});
+    case 7: {
+      const droid::JSONArray& to = std::get<7>(held);
+      const droid::JSONArray& from = std::get<7>(raw);
+      const int n = depth >= kKeptDepth ? 0 : std::min(from.length(), kKeptMembers);
+      if (to.length() != n) return false;
+      for (int i = 0; i < n; ++i) {
+        if (!keptAs(to.opt(i), from.opt(i), depth + 1)) return false;
+      }
+      return true;
+    }
+    default:
+      return held.equals(raw);
+  }
+}
+
 // The rows of a list that can be among the `keep` newest: those of the
 // greatest times (`time` of each), in list order.
 std::vector<droid::JSONObject> newest(const droid::JSONArray& list, size_t keep, const char* time) {
@@ -456,24 +518,39 @@ void NativeChatPopover::update() {
   keysBefore.reserve(records.size());
   for (const auto& entry : records) keysBefore.push_back(entry.first);
   bool changed = false;
-  const auto keep = [this, &changed](const std::string& key, droid::JSONObject record) {
-    const bool held = records.containsKey(key);
-    if (held && records.get(key).toString() == record.toString()) return;
-    records.put(key, std::move(record));
-    if (held) changed = true;
+  // A record comes again as it was kept, or takes the place of the one held.
+  // A state lists its rows in the order they were kept: each is looked for
+  // first where the one after the last found stands.
+  size_t next = 0;
+  const auto keep = [this, &changed, &next](const std::string& key, const droid::JSONObject& raw,
+                                            const std::vector<Extra>& extras) {
+    auto& entries = records.entries;
+    droid::JSONObject* held = nullptr;
+    for (size_t n = 0; !held && n < entries.size(); ++n) {
+      const size_t i = (next + n) % entries.size();
+      if (entries[i].first == key) {
+        held = &entries[i].second;
+        next = i + 1;
+      }
+    }
+    if (held && keptObjectAs(*held, raw, 0, extras)) return;
+    droid::JSONObject record = std::get<6>(kept(droid::Obj(raw), 0));
+    for (const Extra& extra : extras) record.put(extra.key, extra.value);
+    if (held) {
+      *held = std::move(record);
+      changed = true;
+    } else {
+      entries.emplace_back(key, std::move(record));
+    }
   };
   for (const droid::JSONObject& m : newest(Json::array(social, "messages"), kRecords, "time")) {
-    keep("message/" + plaintext::cut(Json::text(m, "id"), chattext::kMessageUnits),
-         std::get<6>(kept(droid::Obj(m), 0)));
+    keep("message/" + plaintext::cut(Json::text(m, "id"), chattext::kMessageUnits), m, {});
   }
   const std::string epoch = plaintext::cut(Json::text(social, "epoch"), chattext::kMessageUnits);
   for (const droid::JSONObject& e :
        newest(Json::array(snapshot, "events"), kRecords, "createdAt")) {
-    droid::JSONObject record = std::get<6>(kept(droid::Obj(e), 0));
-    record.put("kind", "event");
-    record.put("time", e.optDouble("createdAt", 0.0));
-    keep(epoch + "/event/" + plaintext::cut(Json::text(e, "id"), chattext::kMessageUnits),
-         std::move(record));
+    keep(epoch + "/event/" + plaintext::cut(Json::text(e, "id"), chattext::kMessageUnits), e,
+         {{"kind", droid::Obj("event")}, {"time", droid::Obj(e.optDouble("createdAt", 0.0))}});
   }
   trimToNewest(records, kRecords);
   if (!changed) {
@@ -534,6 +611,8 @@ void NativeChatPopover::update() {
     droid::Button* button = tabButtons[i].get();
     button->setSelected(k == tab);
     const int n = host->chatTabUnread(k);
+    if (n == labelledUnread[i]) continue;
+    labelledUnread[i] = n;
     const std::string base = activity->t("chat.channel." + k);
     droid::SpannableStringBuilder label{droid::CharSequence(base)};
     if (n > 0) {

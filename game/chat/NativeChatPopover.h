@@ -130,6 +130,9 @@ class NativeChatPopover : public std::enable_shared_from_this<NativeChatPopover>
   // taken up chooses its sender (while that player is online).
   void answerWhisper(const std::string& selfId);
   static std::string makeSizeKey(ChatHost* host);
+
+  // The unread count each tab's label shows (-1 before its first label).
+  std::array<int, 6> labelledUnread{-1, -1, -1, -1, -1, -1};
 };
 
 }  // namespace orvek

@@ -16,6 +16,8 @@ namespace orvek::plaintext {
 std::string shown(const std::string& text, int maxUnits, bool keepLineBreaks = false);
 // The same, ending in "…" when it was cut.
 std::string cut(const std::string& text, int maxUnits);
+// Whether cut(text, maxUnits) is `shown`, told without making it.
+bool isCut(const std::string& text, int maxUnits, const std::string& shown);
 // The longest name the client lays out (overhead labels, cards, lists).
 constexpr int kNameUnits = 64;
 // The longest line of a server's text (a caption, a reward, a title).

@@ -38,6 +38,19 @@ std::vector<droid::JSONObject> firstObjects(const droid::JSONArray& array, int m
   return Json::list(Json::head(array, most).rows);
 }
 
+// A poll as the window shows it: its id, its question cut and its first
+// options, each its label cut and its choice. A window keeps this, never the
+// reply's row.
+droid::JSONObject asShown(const droid::JSONObject& poll) {
+  droid::JSONArray options;
+  for (const droid::JSONObject& option : firstObjects(Json::array(poll, "options"), kOptionsShown))
+    options.put(
+        Json::obj("label", plaintext::name(option, "label"), "choice", intOf(option, "choice", 0)));
+  return Json::obj("id", plaintext::text(poll, "id"), "question",
+                   plaintext::cut(plaintext::text(poll, "question"), kQuestionUnits), "options",
+                   options);
+}
+
 }  // namespace
 
 void Community::cards(bool interactive) {
@@ -101,7 +114,7 @@ void Community::show(const droid::JSONObject& reply, bool interactive) {
   // offers; each voted poll marks its choice.
   std::vector<std::pair<droid::JSONObject, bool>> shownPolls;
   for (const droid::JSONObject& poll : firstObjects(polls, kPollsShown))
-    shownPolls.emplace_back(poll, true);
+    shownPolls.emplace_back(asShown(poll), true);
   for (const Vote& vote : votes()) {
     const bool offered = std::any_of(shownPolls.begin(), shownPolls.end(), [&](const auto& p) {
       return Json::text(p.first, "id") == vote.id;

@@ -326,6 +326,92 @@ TEST_F(ChatPopover, WhatIsKeptIsCutToWhatALineShowsWhateverTheServerSends) {
   EXPECT_EQ(p->messageList->getChildAt(0), first);
 }
 
+// A record that comes again as its line shows it leaves the list as it is,
+// however the server's row differs past what the record keeps; one that
+// shows otherwise rebuilds it.
+TEST_F(ChatPopover, ARecordComingAgainRebuildsTheListOnlyWhenItsLineWouldShowOtherwise) {
+  const std::string longText(4096, 'z');
+  std::string pastTheCut = longText, withinTheCut = longText;
+  pastTheCut[1000] = 'y';
+  withinTheCut[10] = 'y';
+  droid::JSONArray items;
+  for (int i = 0; i < 100; ++i) items.put(droid::Obj("i" + std::to_string(i)));
+  const auto itemsWith = [&](int at) {
+    droid::JSONArray changed;
+    for (int i = 0; i < 100; ++i) changed.put(droid::Obj(i == at ? "novo" : items.optString(i)));
+    return changed;
+  };
+  const auto row = [](const std::string& text, const droid::JSONArray& list) {
+    JSONObject m = Json::obj("id", "m1", "channel", "global", "senderId", "p-b/b", "senderName",
+                             "Bruna", "text", text, "items", list);
+    m.put("time", 1000.0);
+    return m;
+  };
+  const auto event = [](const std::string& kind, double createdAt) {
+    JSONObject e = Json::obj("id", "e1", "kind", kind, "text", "ol\u00E1\tmundo");
+    e.put("createdAt", createdAt);
+    return e;
+  };
+  struct Case {
+    const char* what;
+    JSONObject before, message, event;
+    bool rebuilt;
+  };
+  const JSONObject first = row(longText, items);
+  const JSONObject feedback = event("feedback", 999);
+  const Case cases[] = {
+      {"the same rows, new objects", first, row(longText, items), feedback, false},
+      {"a text changed past its cut", first, row(pastTheCut, items), feedback, false},
+      {"a list changed past its kept members", first, row(longText, itemsWith(80)), feedback,
+       false},
+      {"a text changed within its cut", first, row(withinTheCut, items), feedback, true},
+      {"a list changed among its kept members", first, row(longText, itemsWith(3)), feedback, true},
+      {"a member added", Json::obj("id", "m1"), Json::obj("id", "m1", "text", "x"), feedback, true},
+      {"an event's own kind changed, which its record names \"event\"", first, first,
+       event("loot", 999), false},
+      {"an event's time changed", first, first, event("feedback", 998), true},
+  };
+  for (const Case& c : cases) {
+    const auto state = [&](const JSONObject& message, const JSONObject& e) {
+      droid::JSONArray messages, events;
+      messages.put(droid::Obj(message));
+      events.put(droid::Obj(e));
+      activity->snapshot =
+          Json::obj("player", Json::obj("team", ""), "events", events, "social",
+                    Json::obj("selfId", "c1/c1", "epoch", "7", "messages", messages));
+    };
+    NativeChatPopover::forget(activity.get());
+    state(c.before, feedback);
+    const auto p = openChat();
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->messageList->getChildCount(), 2) << c.what;
+    p->messageList->getChildAt(0)->setTag(std::string("shown before"));
+    state(c.message, c.event);
+    activity->refreshChat();
+    const droid::Obj& tag = popover()->messageList->getChildAt(0)->getTag();
+    EXPECT_EQ(tag.index() != 5, c.rebuilt) << c.what;
+  }
+}
+
+// A refresh of what the chat shows sets no tab's label again, an unread
+// mark's among them: nothing is drawn again.
+TEST_F(ChatPopover, ARefreshOfWhatItShowsDrawsNothingAgain) {
+  messages({message("m1", "global", 1000), message("m2", "guild", 1001)});
+  const auto p = openChat();
+  ASSERT_NE(p, nullptr);
+  click("private");
+  MainActivityProbe::chatUnread(*activity)->tabCounts["global"] = 3;
+  MainActivityProbe::chatUnread(*activity)->tabCounts["guild"] = 12;
+  activity->refreshChat();
+  frame();
+  activity->refreshChat();
+  std::vector<droid::Rect> damaged;
+  droid::UiHost::get()->render(damaged);
+  EXPECT_TRUE(damaged.empty()) << damaged.size() << " areas drawn again, the first "
+                               << damaged.front().width() << " x " << damaged.front().height();
+  EXPECT_EQ(p->tabButtons[1]->text.toString(), activity->t("chat.channel.global") + " \u25CF3");
+}
+
 TEST_F(ChatPopover, TabsMarkUnreadCountsAndTheShownTabCountsAsRead) {
   const auto p = openChat();
   click("private");

@@ -94,6 +94,34 @@ TEST(GameJsonTest, AMalformedTextShowsAsTheConnectionsRepairOfIt) {
   }
 }
 
+TEST(GameJsonTest, IsCutTellsWhetherATextIsShownAsAnotherWithoutMakingIt) {
+  // Each text at 5 units against its own cut, and against texts that differ
+  // from it in one place: a byte, the mark, a unit more or less.
+  const std::string texts[] = {"",
+                               "abc",
+                               "abcde",
+                               "abcdefgh",
+                               "a\tb\u202Ec",
+                               "p\u00E3o \u00E7\u00E9u!",
+                               "\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80",
+                               "x\xC3"};
+  for (const std::string& text : texts) {
+    const std::string shown = plaintext::cut(text, 5);
+    EXPECT_TRUE(plaintext::isCut(text, 5, shown)) << text;
+    std::vector<std::string> others = {shown + "x", "x" + shown, text + "\u2026"};
+    if (!shown.empty()) others.push_back(shown.substr(0, shown.size() - 1));
+    if (!shown.empty()) {
+      std::string changed = shown;
+      changed[0] = changed[0] == 'q' ? 'r' : 'q';
+      others.push_back(changed);
+    }
+    for (const std::string& other : others) {
+      if (other == shown) continue;
+      EXPECT_FALSE(plaintext::isCut(text, 5, other)) << text << " as " << other;
+    }
+  }
+}
+
 TEST(GameJsonTest, ListKeepsOnlyObjects) {
   JSONArray a("[{\"id\": 1}, 1, null, [2], {\"id\": 2}, \"x\"]");
   auto objects = Json::list(a);
