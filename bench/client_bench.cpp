@@ -82,6 +82,7 @@
 #include "game/session/GameState.h"
 #include "game/world/NativeNameRenderer.h"
 #include "game/world/WorldView.h"
+#include "game/world/world_view_probe.h"
 #include "platform/platform.h"
 #include "render/opengl.h"
 #include "support/temp_dir.h"
@@ -247,8 +248,8 @@ class Client {
     }
     const long long allocated = threadAllocations;
     const void* shown = activity ? activity->snapshot.identity() : nullptr;
-    auto* world = static_cast<orvek::WorldView*>(orvek::WorldView::current);
-    const void* drawn = world ? world->lastState.identity() : nullptr;
+    orvek::WorldView* world = orvek::WorldViewProbe::current();
+    const void* drawn = world ? orvek::WorldViewProbe::lastState(*world).identity() : nullptr;
     const double t0 = threadCpuSeconds();
     droid::Looper::getMainLooper()->runDue(droid::SystemClock::uptimeMillis());
     const double t1 = threadCpuSeconds();
@@ -256,15 +257,16 @@ class Client {
     cost.tookState = activity && activity->snapshot.identity() != shown;
     quads.clear();
     droid::Rect area;
-    platform::FrameSource* scene = orvek::WorldView::current;
+    platform::FrameSource* scene = orvek::WorldViewProbe::current();
     if (scene) {
       area = scene->area();
       scene->frame(*backend, quads, kWidth, kHeight, droid::SystemClock::uptimeMillis());
     }
     // The scene as it stands now (the looper may have replaced it).
-    auto* after = static_cast<orvek::WorldView*>(orvek::WorldView::current);
+    orvek::WorldView* after = orvek::WorldViewProbe::current();
     cost.tookState =
-        cost.tookState || (after && (after != world || after->lastState.identity() != drawn));
+        cost.tookState ||
+        (after && (after != world || orvek::WorldViewProbe::lastState(*after).identity() != drawn));
     cost.worldQuads = static_cast<int>(quads.size() / 12);
     // Whole records within the presenters' budget, as the host keeps them.
     cost.worldQuads =
@@ -357,15 +359,14 @@ class Client {
   }
   // The actors the world scene drew in its last frame.
   int actorsDrawn() const {
-    return orvek::WorldView::current
-               ? static_cast<int>(
-                     static_cast<orvek::WorldView*>(orvek::WorldView::current)->frameActors.size())
-               : 0;
+    orvek::WorldView* view = orvek::WorldViewProbe::current();
+    return view ? static_cast<int>(orvek::WorldViewProbe::frameActors(*view).size()) : 0;
   }
   // The labels the world scene drew in its last frame (those with room).
   int labelsDrawn() const {
-    const auto* view = static_cast<orvek::WorldView*>(orvek::WorldView::current);
-    return view && view->nameRenderer ? static_cast<int>(view->nameRenderer->labelsDrawn()) : 0;
+    orvek::WorldView* view = orvek::WorldViewProbe::current();
+    if (!view || !orvek::WorldViewProbe::nameRenderer(*view)) return 0;
+    return static_cast<int>(orvek::WorldViewProbe::nameRenderer(*view)->labelsDrawn());
   }
   // The reader's intake times of the connection in use.
   const orvek::GameSocket* socket() const { return activity->state().socket.get(); }

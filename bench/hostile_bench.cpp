@@ -421,16 +421,16 @@ void kindFrames(benchmark::State& state, const char* kind, bool newIds = false) 
   orvek::test::ContentStore store;
   for (const char* path : {"/game-assets/characters/bodies.webp", "/game-assets/monsters/rat.webp",
                            "/game-assets/npcs/guard.webp", "/game-assets/topdown-fx/spark.webp",
-                           orvek::WorldView::kReadingMarker}) {
+                           orvek::WorldViewProbe::kReadingMarker}) {
     store.putFixture(path);
   }
   auto world = std::make_shared<orvek::WorldView>(
       &context, store.install(), worldFixture("catalog.json"), worldFixture("world.json"), &host);
   world->layout(0, 0, 1280, 720);
-  world->surfaceCreated();
+  orvek::WorldViewProbe::surfaceCreated(*world);
   NullBackend backend;
   std::vector<float> quads;
-  quads.reserve(static_cast<size_t>(orvek::WorldView::kQuadRecords) * 12);
+  quads.reserve(static_cast<size_t>(orvek::WorldViewProbe::kQuadRecords) * 12);
   const droid::JSONObject states[2] = {rowsOfKind(kind), rowsOfKind(kind, newIds ? "n" : "r")};
   long long t = 1000000;
   droid::SystemClock::setUptimeForTesting(t);

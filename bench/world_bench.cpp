@@ -136,14 +136,14 @@ void withScene(benchmark::State& state, Body body,
       for (const char* path :
            {"/game-assets/characters/bodies.webp", "/game-assets/monsters/rat.webp",
             "/game-assets/npcs/guard.webp", "/game-assets/topdown-fx/spark.webp",
-            orvek::WorldView::kReadingMarker})
+            orvek::WorldViewProbe::kReadingMarker})
         store.putFixture(path);
       updater = store.install();
     }
     auto world = std::make_shared<orvek::WorldView>(&context, updater, fixture("catalog.json"),
                                                     fixture("world.json"), &host);
     world->layout(0, 0, 1280, 720);
-    world->surfaceCreated();
+    orvek::WorldViewProbe::surfaceCreated(*world);
     body(*world, *backend);
   }
   SDL_DestroyWindow(window);
@@ -159,9 +159,9 @@ std::vector<float> settle(orvek::WorldView& world, render::Backend& backend,
   droid::SystemClock::setUptimeForTesting(1000000);
   world.accept(first, true, 1000000);
   std::vector<float> quads;
-  quads.reserve(static_cast<size_t>(orvek::WorldView::kQuadRecords) * 12);
+  quads.reserve(static_cast<size_t>(orvek::WorldViewProbe::kQuadRecords) * 12);
   world.frame(backend, quads, 1280, 720, 0);
-  for (const char* path : sheets) world.textureNow(path);
+  for (const char* path : sheets) orvek::WorldViewProbe::textureNow(world, path);
   return quads;
 }
 
@@ -207,8 +207,8 @@ void steadyFrames(benchmark::State& state, int titled) {
          std::vector<float>& quads) {
         timedFrames(s, world, backend, quads);
         s.counters["tracks"] = static_cast<double>(orvek::WorldViewProbe::tracks(world).size());
-        s.counters["labels"] = static_cast<double>(world.labels.size());
-        s.counters["quads"] = static_cast<double>(quads.size() / orvek::WorldView::kFloats);
+        s.counters["labels"] = static_cast<double>(orvek::WorldViewProbe::labels(world).size());
+        s.counters["quads"] = static_cast<double>(quads.size() / orvek::WorldViewProbe::kFloats);
       },
       titled);
 }
@@ -231,7 +231,7 @@ void BM_WorldFrameWithFarCrowd(benchmark::State& state) {
     world.accept(withFar(crowd(1)), false, 1000010);
     timedFrames(state, world, backend, quads);
     state.counters["tracks"] = static_cast<double>(orvek::WorldViewProbe::tracks(world).size());
-    state.counters["labels"] = static_cast<double>(world.labels.size());
+    state.counters["labels"] = static_cast<double>(orvek::WorldViewProbe::labels(world).size());
   });
 }
 BENCHMARK(BM_WorldFrameWithFarCrowd)->Unit(benchmark::kMicrosecond);
@@ -255,7 +255,7 @@ void crowdOfKind(benchmark::State& state, const char* kind) {
     const droid::JSONObject crowded = withCrowd(quiet());
     std::vector<float> quads = settle(world, backend, crowded, kCrowdSheets);
     timedFrames(state, world, backend, quads);
-    state.counters["quads"] = static_cast<double>(quads.size() / orvek::WorldView::kFloats);
+    state.counters["quads"] = static_cast<double>(quads.size() / orvek::WorldViewProbe::kFloats);
   });
 }
 void BM_WorldKnownCrowd(benchmark::State& state) { crowdOfKind(state, "rat"); }
@@ -279,8 +279,8 @@ void BM_WorldOverheadLabels(benchmark::State& state) {
                       std::vector<float>& quads) {
     quads.clear();
     world.frame(backend, quads, 1280, 720, 0);
-    std::vector<orvek::WorldView::Label> labels;
-    world.speech.accept(droid::JSONObject(), false, 1000010);
+    std::vector<orvek::WorldViewProbe::Label> labels;
+    orvek::WorldViewProbe::speech(world).accept(droid::JSONObject(), false, 1000010);
     droid::JSONArray messages;
     for (int i = 0; i < 200; ++i) {
       const std::string id = "p" + std::to_string(i);
@@ -297,19 +297,19 @@ void BM_WorldOverheadLabels(benchmark::State& state) {
                                       "local"));
       }
     }
-    world.speech.accept(orvek::Json::obj("social", orvek::Json::obj("messages", messages)), false,
-                        1000010);
-    orvek::NativeNameRenderer& names = *world.nameRenderer;
-    const auto table = world.displayNames();
+    orvek::WorldViewProbe::speech(world).accept(
+        orvek::Json::obj("social", orvek::Json::obj("messages", messages)), false, 1000010);
+    orvek::NativeNameRenderer& names = *orvek::WorldViewProbe::nameRenderer(world);
+    const auto table = orvek::WorldViewProbe::displayNames(world);
     orvek::WorldViewProbe::quadCount(world) = 0;
-    names.draw(labels, *table, world.speech, 1000500, true);
+    names.draw(labels, *table, orvek::WorldViewProbe::speech(world), 1000500, true);
     const unsigned long long glyphs = names.glyphsMade, runs = names.runsMade;
     const long long before = allocations.load();
     long long t = 1000500;
     for (auto _ : s) {
       t = 1000500 + (t - 1000499) % 3000;  // the bubbles stay up
       orvek::WorldViewProbe::quadCount(world) = 0;
-      names.draw(labels, *table, world.speech, t, true);
+      names.draw(labels, *table, orvek::WorldViewProbe::speech(world), t, true);
       benchmark::DoNotOptimize(orvek::WorldViewProbe::quads(world).data());
     }
     countAllocations(s, before);
@@ -404,7 +404,7 @@ struct Dusk {
   }
   orvek::Daylight day;
   std::vector<float> quads =
-      std::vector<float>(static_cast<size_t>(orvek::WorldView::kQuadRecords) * 12);
+      std::vector<float>(static_cast<size_t>(orvek::WorldViewProbe::kQuadRecords) * 12);
   const droid::JSONObject time = orvek::Json::obj("dayTime", 0.78, "zone", "surface");
 };
 
@@ -454,8 +454,9 @@ void BM_WorldTerrainFrame(benchmark::State& state) {
   withScene(state, [&](orvek::WorldView& world, render::Backend& backend) {
     // The tileset as an uploaded texture (this bench has no content store).
     std::vector<uint8_t> white(128 * 32 * 4, 255);
-    world.textures["/assets/tilesets/fixture.webp"] = std::make_shared<orvek::WorldView::Texture>(
-        orvek::WorldView::Texture{backend.texture(white.data(), 128, 32, 128 * 4), 128, 32});
+    orvek::WorldViewProbe::textures(world)["/assets/tilesets/fixture.webp"] =
+        std::make_shared<orvek::WorldViewProbe::Texture>(orvek::WorldViewProbe::Texture{
+            backend.texture(white.data(), 128, 32, 128 * 4), 128, 32});
     orvek::Terrain terrain(kTerrainKey, terrainBytes());
     droid::JSONObject map = terrainMap();
     terrain.assemble(map);
@@ -467,7 +468,7 @@ void BM_WorldTerrainFrame(benchmark::State& state) {
     droid::SystemClock::setUptimeForTesting(1000000);
     world.accept(s, true, 1000000);
     std::vector<float> quads;
-    quads.reserve(static_cast<size_t>(orvek::WorldView::kQuadRecords) * 12);
+    quads.reserve(static_cast<size_t>(orvek::WorldViewProbe::kQuadRecords) * 12);
     world.frame(backend, quads, 1280, 720, 0);  // builds the tile list
     long long t = 1000000;
     const long long before = allocations.load();
@@ -480,7 +481,7 @@ void BM_WorldTerrainFrame(benchmark::State& state) {
     }
     countAllocations(state, before);
     state.counters["records"] = static_cast<double>(quads.size() / 12);
-    state.counters["tiles"] = static_cast<double>(world.tileDraws.size());
+    state.counters["tiles"] = static_cast<double>(orvek::WorldViewProbe::tileDraws(world).size());
   });
 }
 BENCHMARK(BM_WorldTerrainFrame)->Unit(benchmark::kMicrosecond);
@@ -524,7 +525,7 @@ void withCombat(benchmark::State& state, Body body) {
 void BM_CombatFrame(benchmark::State& state) {
   withCombat(state, [](benchmark::State& s, orvek::WorldView& world, render::Backend& backend,
                        std::vector<float>& quads) {
-    orvek::CombatVisuals& cv = *world.combatVisuals;
+    orvek::CombatVisuals& cv = *orvek::WorldViewProbe::combatVisuals(world);
     const long long t0 = 1000000;
     for (int i = 0; i < orvek::CombatVisuals::kMaxEffects; ++i) {
       const int x = 4 + i % 16, y = 3 + i / 16 % 10;
@@ -573,7 +574,7 @@ BENCHMARK(BM_CombatFrame)->Unit(benchmark::kMicrosecond);
 void BM_CombatIntake50(benchmark::State& state) {
   withCombat(state, [](benchmark::State& s, orvek::WorldView& world, render::Backend&,
                        std::vector<float>&) {
-    orvek::CombatVisuals& cv = *world.combatVisuals;
+    orvek::CombatVisuals& cv = *orvek::WorldViewProbe::combatVisuals(world);
     droid::JSONObject scene = quiet();
     droid::JSONArray events;
     for (int i = 0; i < 50; ++i) {
@@ -672,7 +673,7 @@ void warFrames(benchmark::State& state, bool war) {
   orvek::test::ContentStore store;
   for (const char* path :
        {"/game-assets/characters/bodies.webp", "/game-assets/topdown-fx/spark.webp",
-        orvek::WorldView::kReadingMarker, "/game-assets/classic/effects/stone.webp",
+        orvek::WorldViewProbe::kReadingMarker, "/game-assets/classic/effects/stone.webp",
         "/game-assets/classic/effects/arrow.webp", "/game-assets/classic/effects/fire-impact.webp",
         "/game-assets/classic/effects/physical.webp"})
     store.putFixture(path);
@@ -698,7 +699,8 @@ void warFrames(benchmark::State& state, bool war) {
           benchmark::DoNotOptimize(quads.data());
         }
         countAllocations(state, before);
-        state.counters["quads"] = static_cast<double>(quads.size() / orvek::WorldView::kFloats);
+        state.counters["quads"] =
+            static_cast<double>(quads.size() / orvek::WorldViewProbe::kFloats);
       },
       store.install());
 }

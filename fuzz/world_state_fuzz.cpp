@@ -34,6 +34,7 @@
 #include "game/windows/PlunderWindow.h"
 #include "game/world/Terrain.h"
 #include "game/world/WorldView.h"
+#include "game/world/world_view_probe.h"
 #include "local_world_activity.h"
 #include "render/backend.h"
 #include "support/null_backend.h"
@@ -71,9 +72,10 @@ struct World : fuzz_support::LocalWorldActivity {
     }
     if (!activity->hud()) fail("no HUD");
     if (!activity->worldView()->isAttachedToWindow()) fail("the world view is not shown");
-    const unsigned long long drawn = activity->worldView()->renderCount;
+    const unsigned long long drawn = orvek::WorldViewProbe::renderCount(*activity->worldView());
     activity->worldView()->frame(backend, quads, 1280, 720, droid::SystemClock::uptimeMillis());
-    if (activity->worldView()->renderCount == drawn) fail("the world view does not draw");
+    if (orvek::WorldViewProbe::renderCount(*activity->worldView()) == drawn)
+      fail("the world view does not draw");
   }
 
   [[noreturn]] static void fail(const char* what) {

@@ -28,6 +28,8 @@ namespace {
 
 constexpr int kHintColor = static_cast<int>(0xffe2cda5u);
 constexpr int kBodyColor = static_cast<int>(0xffe1d9e8u);
+// How far the centre darkens the game behind it.
+constexpr float kBehindDim = 0.55f;
 
 int argb(uint32_t color) { return static_cast<int>(color); }
 
@@ -179,7 +181,7 @@ void PadCenter::show() {
   droid::Window* window = dialog->getWindow();
   window->setBackgroundDrawableResource(droid::Resources::COLOR_TRANSPARENT);
   window->setLayout(droid::LayoutParams::MATCH_PARENT, droid::LayoutParams::MATCH_PARENT);
-  window->setDimAmount(0.55f);
+  window->setDimAmount(kBehindDim);
 
   const auto [width, height] = activity->contentSize();
   portrait = width < height;

@@ -24,6 +24,9 @@ namespace {
 // The coin names in the order the money rules count them.
 const char* const COINS[] = {"ruby", "gold", "silver", "copper"};
 
+// The room between a coin's picture and its count, in the row's gaps.
+constexpr float kCountGap = 0.35f;
+
 int nearest(float x) { return static_cast<int>(std::floor(x + 0.5f)); }
 
 int rowGravity(const std::string& align) {
@@ -63,7 +66,7 @@ void ReferenceWindow::Money::set(long long value) {
   }
   float sum = 0;
   for (size_t i = 0; i < shown.size(); ++i) {
-    sum += (i >= 1 ? g : 0) + cw + 0.35f * g + window->measure(shown[i].count, style);
+    sum += (i >= 1 ? g : 0) + cw + kCountGap * g + window->measure(shown[i].count, style);
   }
   // However small the window is drawn, the row's natural size draws its
   // counts no smaller than the smallest size: coins, gaps and counts grow
@@ -109,7 +112,7 @@ void ReferenceWindow::Money::set(long long value) {
     text->setTextSize(droid::TypedValue::COMPLEX_UNIT_PX, std::max(1.0f, window->px(style) * f));
     auto textParams = std::make_shared<droid::LinearLayout::LayoutParams>(
         droid::LayoutParams::WRAP_CONTENT, droid::LayoutParams::WRAP_CONTENT);
-    textParams->leftMargin = nearest(0.35f * g * f * s);
+    textParams->leftMargin = nearest(kCountGap * g * f * s);
     children.emplace_back(text, textParams);
 
     parts.push_back(shown[n].count + " " +

@@ -29,7 +29,7 @@ bool knownElement(const std::string& element) {
 
 const Translator& translations(WorldView* view) {
   static const PassThroughTranslator none;
-  return view->updater && view->updater->translator() ? *view->updater->translator() : none;
+  return view->updater() && view->updater()->translator() ? *view->updater()->translator() : none;
 }
 
 }  // namespace

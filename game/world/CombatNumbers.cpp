@@ -19,8 +19,9 @@ namespace {
 
 // The first label row of the critical readout sheet for the language.
 int labelRow(WorldView* view) {
-  const auto i18n =
-      view->updater ? std::dynamic_pointer_cast<const I18n>(view->updater->translator()) : nullptr;
+  const auto i18n = view->updater()
+                        ? std::dynamic_pointer_cast<const I18n>(view->updater()->translator())
+                        : nullptr;
   const std::string code = i18n ? i18n->code() : I18n::CODES[0];
   return code == "en" ? 2 : code == "es" ? 4 : 0;
 }

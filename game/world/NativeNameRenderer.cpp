@@ -47,7 +47,6 @@ std::array<float, 4> areaOf(const droid::Rect& r) {
 
 constexpr const char* kOutlineFont = "fonts/Roboto-variable.ttf";
 const std::string kWarSprites = "gvg/sprites.webp";
-const std::string kHints = WorldView::kReadingMarker;
 constexpr int kTintFlag = 16;
 
 // Whether `text` is `word`: its length first, so that a frame's many
@@ -654,6 +653,7 @@ void NativeNameRenderer::skull(const NameLine& line, const std::string& colour) 
 void NativeNameRenderer::npcStyle(const Label& label, const std::vector<int>& codes) {
   const NameLine line = orvekname(label, codes);
   if (label.hint >= 0) {
+    static const std::string kHints = WorldView::kReadingMarker;
     if (const std::shared_ptr<Texture> hints = view->texture(kHints)) {
       const float size = 24 * density;
       const float total = (label.secondHint >= 0 ? 50 : 24) * density;

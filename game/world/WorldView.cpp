@@ -29,9 +29,6 @@
 #include "game/world/WorldViewRecords.h"
 #include "render/backend.h"
 
-static_assert(orvek::WorldView::kLookTextures * 4 <= render::kMaxLiveTextures,
-              "the looks leave room for the other textures");
-
 namespace orvek {
 
 WorldView* WorldView::current = nullptr;
@@ -71,15 +68,17 @@ int idiv(int a, int b) {
 WorldView::WorldView(droid::Context* context, std::shared_ptr<Updater> updaterIn,
                      droid::JSONObject catalogIn, droid::JSONObject worldIn, Host* hostIn)
     : droid::View(context),
-      updater(std::move(updaterIn)),
+      updater_(std::move(updaterIn)),
       catalog(std::move(catalogIn)),
       world(std::move(worldIn)),
       host(hostIn),
-      characterArt(updater, catalog.getJSONObject("characters")),
+      characterArt(updater_, catalog.getJSONObject("characters")),
       decoder(std::make_unique<droid::Executor>("texturas", 0)),
       motion([this](int x, int y, int floor) { return canWalk(x, y, floor); },
              [this](droid::JSONObject step) { return host ? host->walkStep(std::move(step)) : 0; }),
       records_(std::make_unique<Records>()) {
+  static_assert(kLookTextures * 4 <= render::kMaxLiveTextures,
+                "the looks leave room for the other textures");
   // Room in the texture cache's index for a world's sheets, so that taking
   // in a texture seldom grows it.
   textures.reserve(512);

@@ -63,6 +63,87 @@ class Updater;
 
 class WorldView : public droid::View, public platform::FrameSource {
  public:
+  // The game activity, as the world view reaches it.
+  class Host {
+   public:
+    virtual ~Host() = default;
+    // A touch ended on cell (x, y); `speaker` is the key of the speaker whose
+    // name or bubble was touched, empty when none.
+    virtual void tap(int x, int y, const std::string& speaker) = 0;
+    // A frame failed (already logged); at most once per surface generation.
+    virtual void failure(const std::exception& e) = 0;
+    // Sends a predicted step; its sequence, 0 without a connection.
+    virtual int walkStep(droid::JSONObject step) = 0;
+    // The selected target's id, empty when none.
+    virtual std::string selectedTarget() = 0;
+  };
+
+  WorldView(droid::Context* context, std::shared_ptr<Updater> updater, droid::JSONObject catalog,
+            droid::JSONObject world, Host* host);
+  ~WorldView() override;
+
+  // --- State intake (UI thread, sceneLock) -------------------------------------
+
+  void accept(const droid::JSONObject& state);
+  void accept(const droid::JSONObject& state, bool welcome);
+  void accept(const droid::JSONObject& state, bool welcome, long long time);
+  void setIntent(int dx, int dy);
+  void resetMotion();
+
+  // --- Frame source ----------------------------------------------------------------
+
+  void frame(render::Backend& backend, std::vector<float>& quads, int width, int height,
+             long long uptime) override;
+  droid::Rect area() const override;
+
+  // --- View ---------------------------------------------------------------------------
+
+  bool onTouchEvent(droid::MotionEvent& event) override;
+  void onAttachedToWindow() override;
+  void onDetachedFromWindow() override;
+  void onSizeChanged(int w, int h, int oldW, int oldH) override;
+
+  // --- Settings, camera and read-outs (other areas) ------------------------------------
+
+  // Rebuilds and publishes the display names and the guild master's name.
+  // A monster or NPC entry without "name" is named by its "id" and one
+  // without "id" left out, each section told once.
+  void setDisplayCatalog(const droid::JSONObject& catalogue);
+  // Adds the screen areas that windows over the world hold (the open chat,
+  // the battle list); overhead labels are not drawn under them, so that the
+  // windows cover the world's words. Asked once per frame on the UI thread.
+  std::function<void(std::vector<droid::Rect>&)> labelCover;
+  // The catalogue definition of a monster or NPC.
+  droid::JSONObject actorDefinition(const droid::JSONObject& actor) const;
+  static std::pair<float, float> playerCamera(int width, int height, float tile, float x, float y,
+                                              const droid::JSONObject& world,
+                                              const droid::JSONObject& player);
+  bool canWalk(int x, int y, int floor);
+  static std::vector<int> rates(droid::Context* context);
+  void frameRate(int fps);
+  unsigned long long animationDefinitions() const;
+  unsigned long long visibleAnimatedTiles() const;
+  unsigned long long animatedUvTransitions() const;
+  unsigned long long animationClockSteps() const;
+  // The updater whose files and texts the view reads.
+  const std::shared_ptr<Updater>& updater() const { return updater_; }
+
+  // The guild-war scene, the settings the windows change and the figures
+  // the HUD and the support report read.
+  GuildScene guildScene;
+  std::atomic<bool> paused{false};
+  std::atomic<bool> genesisIndicators{true};
+  std::atomic<int> cameraStep{2};
+  std::atomic<int> fps{60};
+  std::atomic<float> cameraX{0};
+  std::atomic<float> cameraY{0};
+  std::atomic<float> tileSize{0};
+  std::string deviceName;
+  std::string apiName;
+  std::atomic<unsigned long long> framesPublished{0};
+  float measuredRate = 0;
+
+ private:
   // A row of the latest state as the scene keeps it, and what the frames
   // read of it (below).
   struct SceneActor;
@@ -233,39 +314,6 @@ class WorldView : public droid::View, public platform::FrameSource {
     unsigned long long clockSteps = 0;
   };
 
-  // The game activity, as the world view reaches it.
-  class Host {
-   public:
-    virtual ~Host() = default;
-    // A touch ended on cell (x, y); `speaker` is the key of the speaker whose
-    // name or bubble was touched, empty when none.
-    virtual void tap(int x, int y, const std::string& speaker) = 0;
-    // A frame failed (already logged); at most once per surface generation.
-    virtual void failure(const std::exception& e) = 0;
-    // Sends a predicted step; its sequence, 0 without a connection.
-    virtual int walkStep(droid::JSONObject step) = 0;
-    // The selected target's id, empty when none.
-    virtual std::string selectedTarget() = 0;
-  };
-
-  WorldView(droid::Context* context, std::shared_ptr<Updater> updater, droid::JSONObject catalog,
-            droid::JSONObject world, Host* host);
-  ~WorldView() override;
-
-  // --- State intake (UI thread, sceneLock) -------------------------------------
-
-  void accept(const droid::JSONObject& state);
-  void accept(const droid::JSONObject& state, bool welcome);
-  void accept(const droid::JSONObject& state, bool welcome, long long time);
-  void setIntent(int dx, int dy);
-  void resetMotion();
-
-  // --- Frame source ----------------------------------------------------------------
-
-  void frame(render::Backend& backend, std::vector<float>& quads, int width, int height,
-             long long uptime) override;
-  droid::Rect area() const override;
-
   // Appends one record to the scene's list (inside render); `extra` is the
   // rotation or tint of kRotateFlag and kTintFlag. A record with kPairFlag
   // makes the next call its partner: both are written, or, when the first is
@@ -295,14 +343,6 @@ class WorldView : public droid::View, public platform::FrameSource {
 
   // --- Labels (WorldViewLabels.cpp) -----------------------------------------------------
 
-  // Rebuilds and publishes the display names and the guild master's name.
-  // A monster or NPC entry without "name" is named by its "id" and one
-  // without "id" left out, each section told once.
-  void setDisplayCatalog(const droid::JSONObject& catalogue);
-  // Adds the screen areas that windows over the world hold (the open chat,
-  // the battle list); overhead labels are not drawn under them, so that the
-  // windows cover the world's words. Asked once per frame on the UI thread.
-  std::function<void(std::vector<droid::Rect>&)> labelCover;
   // The current display names (never null once constructed).
   std::shared_ptr<const NativeNameRendererNames> displayNames() const { return names.load(); }
   // Appends the overhead label of a drawn actor that is not a corpse, at the
@@ -396,8 +436,6 @@ class WorldView : public droid::View, public platform::FrameSource {
 
     static ActorRead of(const droid::JSONObject& row);
   };
-  // The catalogue definition of a monster or NPC.
-  droid::JSONObject actorDefinition(const droid::JSONObject& actor) const;
   // The sprite record of an animation, else "idle", else an empty record.
   static droid::JSONObject sprite(const droid::JSONObject& definition, const std::string& name);
   // The sheet's row group of a direction name or number.
@@ -504,67 +542,45 @@ class WorldView : public droid::View, public platform::FrameSource {
 
   static std::pair<float, float> cameraOrigin(int width, int height, float tile, float x, float y,
                                               int mapWidth, int mapHeight);
-  static std::pair<float, float> playerCamera(int width, int height, float tile, float x, float y,
-                                              const droid::JSONObject& world,
-                                              const droid::JSONObject& player);
 
   // --- Walkability ---------------------------------------------------------------------
 
-  bool canWalk(int x, int y, int floor);
   // x << 32 | (uint32_t) y.
   static long long cell(int x, int y);
 
   // --- View and surface ------------------------------------------------------------------
 
-  bool onTouchEvent(droid::MotionEvent& event) override;
   // Whether a non-player character, a monster or a player (the player's
   // own included) stands on the cell of the player's floor.
   bool characterAt(int x, int y);
-  void onAttachedToWindow() override;
-  void onDetachedFromWindow() override;
-  void onSizeChanged(int w, int h, int oldW, int oldH) override;
   void surfaceCreated();
   void surfaceDestroyed();
   void surfaceChanged(int, int) {}
   // Releases the GPU textures and forgets the backend.
   void destroy();
 
-  static std::vector<int> rates(droid::Context* context);
-  void frameRate(int fps);
   static std::string info(render::Backend* backend);
   static std::string api(render::Backend* backend);
   static long long frameNanos(int fps);
   static float sessionFps(long long frames, long long startFrames, long long now, long long start);
-
-  unsigned long long animationDefinitions() const;
-  unsigned long long visibleAnimatedTiles() const;
-  unsigned long long animatedUvTransitions() const;
-  unsigned long long animationClockSteps() const;
 
   // The world view that is attached and is the host's frame source.
   static WorldView* current;
 
   // --- Members ---------------------------------------------------------------------------
 
-  std::shared_ptr<Updater> updater;
+  std::shared_ptr<Updater> updater_;
   droid::JSONObject catalog{nullptr};
   droid::JSONObject world{nullptr};
   Host* host = nullptr;
-  GuildScene guildScene;
   // What the war scene draws through (WorldViewWar.cpp), made on first use.
   GuildScene::Canvas& war();
+  class WarCanvas;
   std::unique_ptr<GuildScene::Canvas> warCanvas;
   // Catalogue entries under "npcs/" + id and "monsters/" + id.
   std::unordered_map<std::string, droid::JSONObject> definitions;
   droid::JSONObject latestState{nullptr};
-  std::atomic<bool> paused{false};
-  std::atomic<bool> genesisIndicators{true};
   std::atomic<std::shared_ptr<const NativeNameRendererNames>> names;
-  std::atomic<int> cameraStep{2};
-  std::atomic<int> fps{60};
-  std::atomic<float> cameraX{0};
-  std::atomic<float> cameraY{0};
-  std::atomic<float> tileSize{0};
   float worldScale = 0;
   float characterHeight = 0;
   render::Backend* backend = nullptr;
@@ -998,12 +1014,7 @@ class WorldView : public droid::View, public platform::FrameSource {
   bool drawless(const droid::JSONObject& actor, const std::string& kind,
                 const droid::JSONObject& player);
   long long acceptTime = 0;
-  std::string deviceName;
-  std::string apiName;
-  std::atomic<unsigned long long> framesPublished{0};
-  float measuredRate = 0;
 
- private:
   std::atomic<bool> surfaceReady{false};
   std::unordered_set<std::string> movementEvents;
   std::unordered_set<long long> closedCells;
@@ -1089,7 +1100,9 @@ class WorldView : public droid::View, public platform::FrameSource {
   // The name renderer writes into the quad list; the tests read the records
   // through their probe.
   struct Records;
+  // The name renderer and the combat visuals draw into the quad list.
   friend class NativeNameRenderer;
+  friend class CombatVisuals;
   friend struct WorldViewProbe;
   std::unique_ptr<Records> records_;
 

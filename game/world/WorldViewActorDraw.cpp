@@ -77,9 +77,10 @@ namespace {
 
 // Whether `key` is new to `logged` and fits its bound; past the bound one
 // line says so, once.
-bool firstOfKind(std::unordered_set<std::string>& logged, bool& capped, const std::string& key) {
+bool firstOfKind(std::unordered_set<std::string>& logged, bool& capped, const std::string& key,
+                 size_t bound) {
   if (logged.count(key)) return false;
-  if (logged.size() >= WorldView::kLoggedKinds) {
+  if (logged.size() >= bound) {
     if (!capped) droid::Log::w(kTag, "Further unknown kinds are not logged.");
     capped = true;
     return false;
@@ -91,7 +92,7 @@ bool firstOfKind(std::unordered_set<std::string>& logged, bool& capped, const st
 }  // namespace
 
 void WorldView::unknown(const std::string& key, const std::string& what) {
-  if (firstOfKind(unknownLogged, unknownCapped, key)) {
+  if (firstOfKind(unknownLogged, unknownCapped, key, kLoggedKinds)) {
     droid::Log::w(kTag, plaintext::cut(what, KindLog::kQuoted));
   }
 }
@@ -99,7 +100,7 @@ void WorldView::unknown(const std::string& key, const std::string& what) {
 void WorldView::skipped(const std::string& what, const std::exception& failure) {
   // The values a failure quotes are cut, in the line and in its key.
   const std::string line = plaintext::cut(what + " skipped: " + failure.what(), KindLog::kQuoted);
-  if (!firstOfKind(unknownLogged, unknownCapped, line)) return;
+  if (!firstOfKind(unknownLogged, unknownCapped, line, kLoggedKinds)) return;
   droid::Log::w(kTag, line);
   FailureLog::record(getContext(), "world", failure);
 }
@@ -517,7 +518,7 @@ void WorldView::groundItem(const droid::JSONObject& actor, long long now) {
     int pixelRatio = 1;
     if (!atlas) {
       const droid::JSONObject manifest =
-          updater ? updater->installedManifest() : droid::JSONObject();
+          updater_ ? updater_->installedManifest() : droid::JSONObject();
       if (!manifest) throw droid::NullPointerException("manifest");
       pixelRatio =
           intOf(manifest.getJSONObject("files").getJSONObject(Updater::resourcePath(reading.path)),

@@ -215,10 +215,10 @@ void WorldView::setDisplayCatalog(const droid::JSONObject& catalogue) {
       table->names[std::string(section) + "/" + id] = std::move(name);
     }
   }
-  const Translator& tr = translations(updater);
+  const Translator& tr = translations(updater_);
   std::string masterTitle = tr.t("gvg.master", {});
   table->levelShort = tr.t("world.level_short", {});
-  const std::shared_ptr<const I18n> i18n = language(updater);
+  const std::shared_ptr<const I18n> i18n = language(updater_);
   table->locale = i18n ? i18n->locale() : droid::Locale(I18n::CODES[0]);
   static std::atomic<unsigned long long> tables{0};
   table->serial = ++tables;
@@ -368,18 +368,18 @@ void WorldView::label(const droid::JSONObject& actor, const SceneActor* scene, A
 
   if (!GuildLabels::kind(actor).empty()) {
     label.kind = "gvg";
-    const std::shared_ptr<const I18n> i18n = language(updater);
+    const std::shared_ptr<const I18n> i18n = language(updater_);
     if (i18n) label.name = GuildLabels::name(*i18n, actor);
     label.name += " · " + std::to_string(actor.optLong("gvgPoints", 0)) + " pts";
   }
 
   if (style) {
-    const Translator& tr = translations(updater);
+    const Translator& tr = translations(updater_);
     if (style.optBoolean("title", false)) label.name += " · " + tr.t("gvg.veteran", {});
     const int rank = intOf(style, "rank", 0);
     if (rank > 0) {
       label.warRank = rank;
-      const std::shared_ptr<const I18n> i18n = language(updater);
+      const std::shared_ptr<const I18n> i18n = language(updater_);
       const std::string code = i18n ? i18n->code() : I18n::CODES[0];
       const char* key = code == "en" ? "rankTitleEn" : code == "es" ? "rankTitleEs" : "rankTitle";
       label.name += " · " + style.optString(key);

@@ -87,7 +87,7 @@ void WorldView::prefetch(const std::string& path) {
 
 void WorldView::submitDecode(const std::string& path) {
   std::shared_ptr<TextureDecodes> table = records_->decodes;
-  std::shared_ptr<Updater> files = updater;
+  std::shared_ptr<Updater> files = updater_;
   droid::AssetManager assets = getContext()->getAssets();
   decoder->execute([table, files, assets, path] {
     std::shared_ptr<droid::Bitmap> bitmap;

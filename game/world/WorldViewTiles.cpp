@@ -23,11 +23,12 @@ int edgeOf(const droid::JSONObject& object, const char* key) {
 }
 
 // Light kinds of a tileset's tiles, by local id.
-void readLights(WorldView::Sheet& sheet) {
-  for (const auto& [id, tile] : sheet.tiles) {
+void readLights(const std::unordered_map<int, droid::JSONObject>& tiles,
+                std::unordered_map<int, int>& lights) {
+  for (const auto& [id, tile] : tiles) {
     const std::optional<std::string> kind =
         Daylight::tileLightKind(tile.optJSONArray("properties"));
-    if (kind) sheet.lights[id] = Daylight::kindIndex(*kind);
+    if (kind) lights[id] = Daylight::kindIndex(*kind);
   }
 }
 
@@ -75,7 +76,7 @@ unsigned long long WorldView::loadSheets() {
     for (const droid::JSONObject& tile : Json::list(Json::array(sheet.data, "tiles"))) {
       sheet.tiles[intOf(tile, "id", 0)] = tile;
     }
-    readLights(sheet);
+    readLights(sheet.tiles, sheet.lights);
     sheets.push_back(std::move(sheet));
   }
   std::stable_sort(sheets.begin(), sheets.end(),

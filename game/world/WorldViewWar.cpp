@@ -11,9 +11,7 @@
 
 namespace orvek {
 
-namespace {
-
-class WarCanvas final : public GuildScene::Canvas {
+class WorldView::WarCanvas final : public GuildScene::Canvas {
  public:
   explicit WarCanvas(WorldView& view) : view_(view) {}
 
@@ -49,8 +47,6 @@ class WarCanvas final : public GuildScene::Canvas {
  private:
   WorldView& view_;
 };
-
-}  // namespace
 
 GuildScene::Canvas& WorldView::war() {
   if (!warCanvas) warCanvas = std::make_unique<WarCanvas>(*this);

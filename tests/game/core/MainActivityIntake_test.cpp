@@ -28,6 +28,7 @@
 #include "game/i18n/I18n.h"
 #include "game/support/content_store.h"
 #include "game/world/WorldView.h"
+#include "game/world/world_view_probe.h"
 #include "support/golden_image.h"
 #include "support/heap_peak.h"
 #include "support/window_golden.h"
@@ -195,7 +196,7 @@ TEST_F(IntakeTest, TheWorldViewGetsTheArrivalOnItsOwnClock) {
       activity.get(), activity->updater,
       Json::obj("characters", Json::object(test::catalog(), "characters")), JSONObject(), nullptr);
   deliver(state(), message("welcome"));
-  EXPECT_EQ(activity->worldView()->acceptTime, droid::SystemClock::uptimeMillis());
+  EXPECT_EQ(WorldViewProbe::acceptTime(*activity->worldView()), droid::SystemClock::uptimeMillis());
   MainActivityProbe::worldView(*activity).reset();
 }
 

@@ -30,6 +30,7 @@
 #include "game/social/BroadcastBanner.h"
 #include "game/support/content_store.h"
 #include "game/world/WorldView.h"
+#include "game/world/world_view_probe.h"
 
 namespace orvek::test {
 namespace {
@@ -462,7 +463,8 @@ TEST_F(TerrainEntry, TheFirstStatesTerrainIsResolvedBeforeTheGameIsBuilt) {
   first.put("player", player);
   activity->begin(first);
   ASSERT_TRUE(inWorld());
-  const droid::JSONObject map = Json::object(activity->worldView()->latestState, "map");
+  const droid::JSONObject map =
+      Json::object(WorldViewProbe::latestState(*activity->worldView()), "map");
   EXPECT_TRUE(map.has("tiles"));
   EXPECT_TRUE(map.has("navigation"));
   EXPECT_TRUE(playing());
@@ -695,13 +697,13 @@ TEST_F(WorldEntry, APauseInTheWorldStopsTheWorldViewsWalk) {
   activity->commands().heldDirection = {1, 0};
   activity->commands().heldDirectionKeys = {32};
   activity->worldView()->setIntent(1, 0);
-  ASSERT_EQ(activity->worldView()->motion.intentX, 1);
+  ASSERT_EQ(WorldViewProbe::motion(*activity->worldView()).intentX, 1);
 
   activity->performPause();
   EXPECT_FALSE(activity->commands().moving);
   EXPECT_TRUE(activity->commands().heldDirectionKeys.empty());
-  EXPECT_EQ(activity->worldView()->motion.intentX, 0);
-  EXPECT_EQ(activity->worldView()->motion.intentY, 0);
+  EXPECT_EQ(WorldViewProbe::motion(*activity->worldView()).intentX, 0);
+  EXPECT_EQ(WorldViewProbe::motion(*activity->worldView()).intentY, 0);
   EXPECT_TRUE(activity->worldView()->paused);
   activity->performResume();
   EXPECT_FALSE(activity->worldView()->paused);

@@ -22,6 +22,7 @@
 #include "game/pad/pad_support.h"
 #include "game/support/content_store.h"
 #include "game/world/WorldView.h"
+#include "game/world/world_view_probe.h"
 #include "platform/controller.h"
 #include "support/virtual_pad.h"
 
@@ -96,7 +97,8 @@ class Controller : public test::CommandTest {
   }
   std::pair<int32_t, int32_t> intent() const { return activity->commands().heldDirection; }
   int intentOfTheView() const {
-    return activity->worldView()->motion.intentX * 10 + activity->worldView()->motion.intentY;
+    return WorldViewProbe::motion(*activity->worldView()).intentX * 10 +
+           WorldViewProbe::motion(*activity->worldView()).intentY;
   }
   void open(const std::string& key) {
     activity->openDialog = std::make_shared<droid::Dialog>(activity.get(), 0);

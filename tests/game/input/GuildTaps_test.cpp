@@ -18,6 +18,7 @@
 #include "game/input/in_the_local_world.h"
 #include "game/support/content_store.h"
 #include "game/world/WorldView.h"
+#include "game/world/world_view_probe.h"
 
 namespace orvek {
 namespace {
@@ -152,7 +153,7 @@ TEST_F(GuildTaps, AWorldTapDuringTheWarPassesTheOverlay) {
   activity->setContentView(activity->contentFrame);
   inWar(war());
   // The world view answers taps once it holds a state.
-  activity->worldView()->latestState = activity->snapshot;
+  WorldViewProbe::latestState(*activity->worldView()) = activity->snapshot;
   MainActivityProbe::buildHud(*activity, 1280, 720);
   frame();
   ASSERT_TRUE(activity->hud());

@@ -20,6 +20,7 @@
 #include "game/input/in_the_local_world.h"
 #include "game/support/content_store.h"
 #include "game/world/WorldView.h"
+#include "game/world/world_view_probe.h"
 
 namespace orvek {
 namespace {
@@ -141,7 +142,8 @@ class KeyCommandsInTheWorld : public test::InTheLocalWorld<KeyCommands> {
     setup.updater = store.install();
   }
   int intentOfTheView() const {
-    return activity->worldView()->motion.intentX * 10 + activity->worldView()->motion.intentY;
+    return WorldViewProbe::motion(*activity->worldView()).intentX * 10 +
+           WorldViewProbe::motion(*activity->worldView()).intentY;
   }
 };
 
@@ -247,12 +249,12 @@ TEST_F(KeyCommandsInTheWorld, ACharacterOutOfReachIsWalkedUpToAndTalkedToOnArriv
     state(R"({"x": )" + std::to_string(x) + R"(, "y": )" + std::to_string(y) + R"(, "floor": 7})",
           R"("entities": )" + entities);
     WorldView& view = *activity->worldView();
-    view.navigationCells.clear();
+    WorldViewProbe::navigationCells(view).clear();
     for (int row = 0; row < 24; ++row)
       for (int column = 0; column < 24; ++column)
-        view.navigationCells.insert(WorldView::cell(column, row));
-    view.navigationFloor = 7;
-    view.latestState = activity->snapshot;
+        WorldViewProbe::navigationCells(view).insert(WorldViewProbe::cell(column, row));
+    WorldViewProbe::navigationFloor(view) = 7;
+    WorldViewProbe::latestState(view) = activity->snapshot;
   };
   const std::string dealer = R"([{"kind": "npc", "id": "n3", "x": 8, "y": 12, "floor": 7},
                                   {"kind": "npc", "id": "n4", "x": 9, "y": 11, "floor": 7}])";

@@ -48,7 +48,7 @@ class CombatTest : public WorldTest {
     world->accept(unlit(state()), true, now());
     draw();
   }
-  CombatVisuals& cv() { return *world->combatVisuals; }
+  CombatVisuals& cv() { return *WorldViewProbe::combatVisuals(*world); }
 
   // A state at server time 1000 s: the player "p1" (character "c1") at
   // (10, 8) and the monster "m1" (a rogue) at (14, 9), both on floor 7.
@@ -69,7 +69,7 @@ class CombatTest : public WorldTest {
     WorldViewProbe::quadCount(*world) = 0;
   }
   const float* record(int i) const {
-    return WorldViewProbe::quads(*world).data() + static_cast<size_t>(i) * WorldView::kFloats;
+    return WorldViewProbe::quads(*world).data() + static_cast<size_t>(i) * WorldViewProbe::kFloats;
   }
   int count(const std::string& key) {
     int n = 0;
@@ -330,7 +330,7 @@ TEST_F(CombatTest, AttacksOnThePlayerStampTheirSource) {
   ASSERT_EQ(cv().attackers.size(), 1u);
   EXPECT_EQ(cv().attackers.at("m1"), 4900);
   // The square shows while the stamp is under a second old.
-  world->textureNow(CombatVisuals::ATTACKER_SQUARE);
+  WorldViewProbe::textureNow(*world, CombatVisuals::ATTACKER_SQUARE);
   beginDraw();
   cv().attackerSquare("m1", 14, 9, 5899);
   ASSERT_EQ(WorldViewProbe::quadCount(*world), 1);
@@ -467,7 +467,7 @@ TEST_F(CombatTest, TheEffectListHoldsAtMost160) {
 
 TEST_F(CombatTest, SpansAndAreas) {
   const JSONObject sheet = Json::object(catalog(), "combatFX").getJSONObject("bolt_hit");
-  world->textureNow(kSpark);
+  WorldViewProbe::textureNow(*world, kSpark);
   struct Case {
     const char* skill;
     float span;
@@ -485,8 +485,8 @@ TEST_F(CombatTest, SpansAndAreas) {
 
   // An area with cells and no centre span draws its cells only; without
   // cells its own sheet.
-  world->textureNow("/game-assets/topdown-fx/scorch.webp");
-  world->textureNow("/game-assets/topdown-fx/flame-cell.webp");
+  WorldViewProbe::textureNow(*world, "/game-assets/topdown-fx/scorch.webp");
+  WorldViewProbe::textureNow(*world, "/game-assets/topdown-fx/flame-cell.webp");
   cv().ingest(combat(R"({"id": "a1", "type": "area", "skillId": "inferno", "effectId": "3",
       "execution": "5", "x": 5, "y": 5, "floor": 7, "cells": [[5, 5], [6, 5], [5, 6], "x"]},
       {"id": "a2", "type": "area", "skillId": "inferno", "effectId": "4", "x": 8, "y": 5,
@@ -509,7 +509,7 @@ TEST_F(CombatTest, SpansAndAreas) {
 }
 
 TEST_F(CombatTest, DirectionalSheetsTurnByAFiniteAngle) {
-  world->textureNow("/game-assets/topdown-fx/bolt.webp");
+  WorldViewProbe::textureNow(*world, "/game-assets/topdown-fx/bolt.webp");
   JSONObject sheet = Json::copy(Json::object(catalog(), "combatFX").getJSONObject("bolt"));
   sheet.remove("baseAngle");
   const std::pair<const char*, float> cases[] = {
@@ -520,13 +520,13 @@ TEST_F(CombatTest, DirectionalSheetsTurnByAFiniteAngle) {
     beginDraw();
     cv().drawSheet(sheet, json(placement), 1, 1, 0, false, NAN);
     ASSERT_EQ(WorldViewProbe::quadCount(*world), 1);
-    EXPECT_EQ(record(0)[10], WorldView::kRotateFlag);
+    EXPECT_EQ(record(0)[10], WorldViewProbe::kRotateFlag);
     EXPECT_FLOAT_EQ(record(0)[11], angle) << placement;
   }
 }
 
 TEST_F(CombatTest, BloodPoolsFadeAndGo) {
-  world->textureNow(CombatVisuals::BLOOD_POOL);
+  WorldViewProbe::textureNow(*world, CombatVisuals::BLOOD_POOL);
   cv().ingest(combat(R"({"id": "d", "type": "damage", "skillId": "firebolt", "element": "fire",
       "amount": 5, "x": 3.5, "y": 4.2, "floor": 7, "time": 1000})"),
               0);
@@ -571,7 +571,7 @@ TEST_F(CombatTest, LitEffectsAndWarningsGiveLights) {
 // --- Numbers -----------------------------------------------------------------------------
 
 TEST_F(CombatTest, PlainNumbersRiseAndFade) {
-  world->textureNow(CombatVisuals::DIGIT_FONT);
+  WorldViewProbe::textureNow(*world, CombatVisuals::DIGIT_FONT);
   CombatVisuals::Number n;
   n.source = json(R"({"x": 4, "y": 4, "floor": 7})");
   n.text = "12";
@@ -580,7 +580,7 @@ TEST_F(CombatTest, PlainNumbersRiseAndFade) {
   cv().drawNumber(n, 900);
   ASSERT_EQ(WorldViewProbe::quadCount(*world), 2);
   EXPECT_FLOAT_EQ(record(0)[9], 100.0f / 167.0f);
-  EXPECT_EQ(record(0)[10], WorldView::kTintFlag);
+  EXPECT_EQ(record(0)[10], WorldViewProbe::kTintFlag);
   EXPECT_EQ(record(0)[11], 0x82E59C);
   // "1" is cell 17 of the 16-wide grid: column 1, row 1.
   EXPECT_EQ(record(0)[5], 16);
@@ -605,7 +605,7 @@ TEST_F(CombatTest, ExperienceMergesWithinItsWindow) {
 }
 
 TEST_F(CombatTest, CriticalReadoutsAndCounterIcons) {
-  world->textureNow(CombatVisuals::READOUT);
+  WorldViewProbe::textureNow(*world, CombatVisuals::READOUT);
   CombatVisuals::Number n;
   n.source = json(R"({"x": 4, "y": 4, "floor": 7})");
   n.text = "7";
@@ -622,7 +622,7 @@ TEST_F(CombatTest, CriticalReadoutsAndCounterIcons) {
   EXPECT_EQ(WorldViewProbe::quadCount(*world), 3);
 
   // Reflected damage from the intake: its icon must be loaded first.
-  world->textureNow(CombatVisuals::DIGIT_FONT);
+  WorldViewProbe::textureNow(*world, CombatVisuals::DIGIT_FONT);
   cv().ingest(combat(R"({"id": "r", "type": "damage", "skillId": "reflection", "amount": 8,
       "targetId": "m1", "x": 14, "y": 9, "floor": 7})"),
               0);
@@ -631,7 +631,7 @@ TEST_F(CombatTest, CriticalReadoutsAndCounterIcons) {
   beginDraw();
   cv().drawNumber(cv().numbers[0], 10);
   EXPECT_EQ(WorldViewProbe::quadCount(*world), 0);
-  world->textureNow(CombatVisuals::COUNTER_ICON);
+  WorldViewProbe::textureNow(*world, CombatVisuals::COUNTER_ICON);
   cv().drawNumber(cv().numbers[0], 10);
   EXPECT_EQ(WorldViewProbe::quadCount(*world), 2);  // the icon and "8"
 }

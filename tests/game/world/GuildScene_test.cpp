@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/world/world_view_probe.h"
 #include "support/vulkan_validation.h"
 #include "world_fixture.h"
 
@@ -55,16 +56,16 @@ class WorldGuildScene : public WorldTest {
   }
   std::vector<const float*> drawnWith(const std::string& key) {
     std::vector<const float*> out;
-    const auto found = world->textures.find(key);
-    if (found == world->textures.end()) return out;
+    const auto found = WorldViewProbe::textures(*world).find(key);
+    if (found == WorldViewProbe::textures(*world).end()) return out;
     for (int i = 0; i < records(); ++i) {
-      const float* q = hostQuads.data() + static_cast<size_t>(i) * WorldView::kFloats;
+      const float* q = hostQuads.data() + static_cast<size_t>(i) * WorldViewProbe::kFloats;
       if (q[0] == static_cast<float>(found->second->id)) out.push_back(q);
     }
     return out;
   }
-  const WorldView::Label* labelOf(const std::string& id) const {
-    for (const auto& l : world->labels)
+  const WorldViewProbe::Label* labelOf(const std::string& id) const {
+    for (const auto& l : WorldViewProbe::labels(*world))
       if (l.id == id) return &l;
     return nullptr;
   }
@@ -153,10 +154,10 @@ TEST_F(WorldGuildScene, TheWarShowsOnlyOnItsFloor) {
 TEST_F(WorldGuildScene, PropsLabelsAndTheCircleTexture) {
   at(60000);
   show(scene(war("w1", 0)));
-  const WorldView::Label* master = labelOf("gvg-master");
+  const WorldViewProbe::Label* master = labelOf("gvg-master");
   ASSERT_NE(master, nullptr);
   EXPECT_EQ(master->name, "Mestre da guilda");
-  const WorldView::Label* cannon = labelOf("gvg-4");
+  const WorldViewProbe::Label* cannon = labelOf("gvg-4");
   ASSERT_NE(cannon, nullptr);
   EXPECT_EQ(cannon->kind, "gvg");
   EXPECT_EQ(cannon->name, "Corvos \u00B7 1");
@@ -173,13 +174,13 @@ TEST_F(WorldGuildScene, PropsLabelsAndTheCircleTexture) {
   // presenter's empty cache makes it again.
   world->guildScene.selectedSlot = 4;
   draw();
-  const auto made = world->textures.at(GuildScene::kOtherCircle);
+  const auto made = WorldViewProbe::textures(*world).at(GuildScene::kOtherCircle);
   draw();
-  EXPECT_EQ(world->textures.at(GuildScene::kOtherCircle), made);
-  world->textures.erase(GuildScene::kOtherCircle);
+  EXPECT_EQ(WorldViewProbe::textures(*world).at(GuildScene::kOtherCircle), made);
+  WorldViewProbe::textures(*world).erase(GuildScene::kOtherCircle);
   draw();
-  ASSERT_TRUE(world->textures.count(GuildScene::kOtherCircle));
-  EXPECT_EQ(world->textures.at(GuildScene::kOtherCircle)->width, 256);
+  ASSERT_TRUE(WorldViewProbe::textures(*world).count(GuildScene::kOtherCircle));
+  EXPECT_EQ(WorldViewProbe::textures(*world).at(GuildScene::kOtherCircle)->width, 256);
   EXPECT_EQ(drawnWith(GuildScene::kOtherCircle).size(), 1u);
   EXPECT_TRUE(recorder.failures.empty());
 }
@@ -187,7 +188,7 @@ TEST_F(WorldGuildScene, PropsLabelsAndTheCircleTexture) {
 TEST_F(WorldGuildScene, ASheetStillDecodingDrawsNoWarQuads) {
   world->accept(scene(war("w1", 1)), true, now());
   draw();
-  EXPECT_FALSE(world->textures.count(GuildScene::kSprites));
+  EXPECT_FALSE(WorldViewProbe::textures(*world).count(GuildScene::kSprites));
   EXPECT_NE(labelOf("gvg-4"), nullptr) << "the labels do not wait for the sheet";
   EXPECT_TRUE(recorder.failures.empty());
 }

@@ -26,7 +26,7 @@
 namespace orvek::test {
 namespace {
 
-using Label = WorldView::Label;
+using Label = WorldViewProbe::Label;
 
 // Labels move only; tests reuse theirs through copies.
 Label copy(const Label& l) {
@@ -70,22 +70,22 @@ class NameTest : public WorldTest {
     names.levelShort = "Nv.";
     names.locale = droid::Locale("pt-BR");
     world->layout(0, 0, 1280, 720);
-    world->backend = backend.get();
+    WorldViewProbe::backend(*world) = backend.get();
   }
 
-  NativeNameRenderer& renderer() { return *world->nameRenderer; }
+  NativeNameRenderer& renderer() { return *WorldViewProbe::nameRenderer(*world); }
 
   // One overhead layer at the tile size; the records it appended.
   std::vector<Quad> drawLabels(const std::vector<Label>& labels, long long time, float tile = 32,
                                bool animated = true) {
     world->tileSize = tile;
     WorldViewProbe::quadCount(*world) = 0;
-    renderer().draw(labels, names, world->speech, time, animated);
+    renderer().draw(labels, names, WorldViewProbe::speech(*world), time, animated);
     return recorded();
   }
   std::vector<Quad> recorded() const {
     std::vector<Quad> out(static_cast<size_t>(WorldViewProbe::quadCount(*world)));
-    std::copy_n(WorldViewProbe::quads(*world).data(), out.size() * WorldView::kFloats,
+    std::copy_n(WorldViewProbe::quads(*world).data(), out.size() * WorldViewProbe::kFloats,
                 reinterpret_cast<float*>(out.data()));
     return out;
   }
@@ -108,8 +108,8 @@ class NameTest : public WorldTest {
   }
   // The speaker's bubble starts at `at`.
   void say(const std::string& key, const std::string& text, long long at) {
-    world->speech.accept(droid::JSONObject(), false, at);
-    world->speech.accept(
+    WorldViewProbe::speech(*world).accept(droid::JSONObject(), false, at);
+    WorldViewProbe::speech(*world).accept(
         Json::obj("social", Json::obj("messages", droid::JSONArray().put(Json::obj(
                                                       "id", key + text, "senderId", key, "text",
                                                       text, "channel", "local")))),
@@ -174,8 +174,9 @@ TEST_F(NameTest, ASpaceDrawsNothingButAdvances) {
 }
 
 TEST_F(NameTest, HintIconsAndTouchAreasOfNonPlayerCharacters) {
-  ASSERT_TRUE(settle(WorldView::kReadingMarker));
-  const float hintsId = static_cast<float>(world->texture(WorldView::kReadingMarker)->id);
+  ASSERT_TRUE(settle(WorldViewProbe::kReadingMarker));
+  const float hintsId =
+      static_cast<float>(WorldViewProbe::texture(*world, WorldViewProbe::kReadingMarker)->id);
   std::vector<Quad> q = drawLabels(list(npc("n1", "smith", 3, 1)), now());
   std::vector<Quad> icons;
   for (const Quad& each : q)
@@ -267,9 +268,10 @@ TEST_F(NameTest, LabelsStayByTheirOwnersAndHideWithoutRoom) {
   // room by its owner (above or beside its head).
   std::vector<Label> four = list(npc("n1", "smith", -1, -1), npc("n2", "smith", -1, -1),
                                  npc("n3", "smith", -1, -1), npc("n4", "smith", -1, -1));
-  world->covered_.assign({droid::Rect(0, 302, 386, 340), droid::Rect(414, 302, 1280, 340)});
+  WorldViewProbe::covered_(*world).assign(
+      {droid::Rect(0, 302, 386, 340), droid::Rect(414, 302, 1280, 340)});
   renderer().separate(four, names);
-  world->covered_.clear();
+  WorldViewProbe::covered_(*world).clear();
   const float line = 300 - areaOf(four[0], "Ferreiro").first + 1;
   for (int i = 0; i < 3; ++i) {
     EXPECT_FALSE(four[static_cast<size_t>(i)].hidden) << i;
@@ -309,7 +311,7 @@ TEST_F(NameTest, LabelsStayByTheirOwnersAndHideWithoutRoom) {
 // only where no such place is left.
 TEST_F(NameTest, EachShownLabelIsNearestItsOwnerAndClearOfTheOthers) {
   world->tileSize = 32;
-  world->characterHeight = 1.0f;
+  WorldViewProbe::characterHeight(*world) = 1.0f;
   names.names["monsters/rat"] = "Rato";
   const float d = renderer().density;
   // A character whose feet stand at (x, feet): its label's anchor above its
@@ -409,10 +411,10 @@ TEST_F(NameTest, EachShownLabelIsNearestItsOwnerAndClearOfTheOthers) {
   for (Scene& scene : scenes) {
     SCOPED_TRACE(scene.what);
     world->layout(0, 0, scene.width, scene.height);
-    world->covered_.assign(scene.windows);
+    WorldViewProbe::covered_(*world).assign(scene.windows);
     std::vector<Label>& labels = scene.labels;
     renderer().separate(labels, names, "self", "");
-    world->covered_.clear();
+    WorldViewProbe::covered_(*world).clear();
     for (const std::string& id : scene.shown) {
       const auto it =
           std::find_if(labels.begin(), labels.end(), [&](const Label& l) { return l.id == id; });
@@ -540,10 +542,10 @@ TEST_F(NameTest, AWindowOverTheWorldCoversTheLabelsUnderIt) {
       glyphsOf(drawLabels(list(player("Ana"), npc("n1", "smith", -1, -1)), now()));
   ASSERT_FALSE(open.empty());
   // A window over the player's name only.
-  world->covered_.assign({droid::Rect(150, 250, 260, 320)});
+  WorldViewProbe::covered_(*world).assign({droid::Rect(150, 250, 260, 320)});
   const std::vector<Quad> covered =
       glyphsOf(drawLabels(list(player("Ana"), npc("n1", "smith", -1, -1)), now()));
-  world->covered_.clear();
+  WorldViewProbe::covered_(*world).clear();
   EXPECT_EQ(static_cast<int>(open.size() - covered.size()), inked("Ana"));
   for (const Quad& q : covered) EXPECT_GT(q.x, 260) << "a glyph under the window";
 }
@@ -568,12 +570,12 @@ TEST_F(NameTest, ALabelUnderAWindowMovesAboveItOrHidesWhole) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    world->covered_.assign({c.window});
+    WorldViewProbe::covered_(*world).assign({c.window});
     std::vector<Label> one = list(player("Ana"));
     renderer().separate(one, names);
     EXPECT_EQ(one[0].hidden, !c.shown);
     const std::vector<Quad> glyphs = glyphsOf(drawLabels(one, now()));
-    world->covered_.clear();
+    WorldViewProbe::covered_(*world).clear();
     EXPECT_EQ(static_cast<int>(glyphs.size()), c.shown ? whole : 0);
     for (const Quad& q : glyphs) {
       const bool under = q.x < c.window.right && c.window.left < q.x + q.w &&
@@ -588,7 +590,7 @@ TEST_F(NameTest, ALabelUnderAWindowMovesAboveItOrHidesWhole) {
 // gives way to a player's name even when the pet is nearer.
 TEST_F(NameTest, NeighboursKeepApartAndPetsGiveWay) {
   world->tileSize = 32;
-  world->characterHeight = 1.25f;
+  WorldViewProbe::characterHeight(*world) = 1.25f;
   const auto areaOf = [&](const Label& l) {
     const NativeNameLayout::NameLine line = renderer().nameLine(l, l.name);
     return std::array<float, 4>{
@@ -640,7 +642,7 @@ TEST_F(NameTest, APlayersSkullSitsAtTheIconPlaceOnceDecoded) {
   const size_t plain = drawLabels(list(player("Ana")), now()).size();
   // The first frame only asks for the icon.
   EXPECT_EQ(drawLabels(list(copy(marked)), now()).size(), plain);
-  const std::shared_ptr<WorldView::Texture> icon = settle(NativeStatusIcons::skullUrl("red"));
+  const std::shared_ptr<WorldViewProbe::Texture> icon = settle(NativeStatusIcons::skullUrl("red"));
   ASSERT_TRUE(icon);
   const std::vector<Quad> q = drawLabels(list(copy(marked)), now());
   ASSERT_EQ(q.size(), plain + 1);
@@ -817,10 +819,10 @@ TEST_F(NameTest, ABubbleStandsClearOfWindowsAndOtherLabels) {
       labels.back().x = 230;
       labels.back().y = c.y - 40;
     }
-    world->covered_.assign(c.windows);
+    WorldViewProbe::covered_(*world).assign(c.windows);
     renderer().separate(labels, names, "p1", "");
     const std::vector<Quad> q = drawLabels(labels, t0 + 1000);
-    world->covered_.clear();
+    WorldViewProbe::covered_(*world).clear();
     std::array<float, 4> box{1e9f, 1e9f, -1e9f, -1e9f};
     int lines = 0;
     for (const Quad& each : q) {
@@ -911,8 +913,8 @@ TEST_F(NameTest, OutlinedTextIsMadeOncePerPresenter) {
   EXPECT_EQ(q[11].tint, static_cast<float>(0xe4dcaf));
   EXPECT_EQ(renderer().glyphsMade, made);
   // A presenter change forgets them; the next frame makes them again.
-  world->destroy();
-  world->backend = backend.get();
+  WorldViewProbe::destroy(*world);
+  WorldViewProbe::backend(*world) = backend.get();
   EXPECT_EQ(renderer().cachedGlyphs(), 0u);
   drawLabels(list(copy(pet)), now());
   EXPECT_EQ(renderer().glyphsMade, 2 * made);
@@ -1004,7 +1006,7 @@ TEST_F(NameTest, ABubbleKeepsItsWordsWholeAndApart) {
 // Every kind of overhead label over the fixture scene, presented by OpenGL
 // and compared with a golden image (1 per channel).
 TEST_F(NameTest, GoldenOverheadLayer) {
-  ASSERT_TRUE(settle(WorldView::kReadingMarker));
+  ASSERT_TRUE(settle(WorldViewProbe::kReadingMarker));
   ASSERT_TRUE(settle("gvg/sprites.webp"));
   // The player alone under the crafted labels, so that they stay legible.
   droid::JSONObject alone = unlit(state());
@@ -1048,13 +1050,13 @@ TEST_F(NameTest, GoldenOverheadLayer) {
              t0 + 1000, 65);
   scene.insert(scene.end(), WorldViewProbe::quads(*world).begin(),
                WorldViewProbe::quads(*world).begin() +
-                   static_cast<long>(WorldViewProbe::quadCount(*world)) * WorldView::kFloats);
+                   static_cast<long>(WorldViewProbe::quadCount(*world)) * WorldViewProbe::kFloats);
 
   auto* presenter = dynamic_cast<render::Extended*>(backend.get());
   ASSERT_NE(presenter, nullptr);
   presenter->requestCapture();
-  ASSERT_TRUE(presenter->draw(scene.data(), static_cast<int>(scene.size() / WorldView::kFloats),
-                              1280, 720, false));
+  ASSERT_TRUE(presenter->draw(
+      scene.data(), static_cast<int>(scene.size() / WorldViewProbe::kFloats), 1280, 720, false));
   std::vector<std::uint8_t> pixels;
   int w = 0, h = 0;
   ASSERT_TRUE(presenter->takeCapture(pixels, w, h));

@@ -7,6 +7,7 @@
 #include "droid/lang/exceptions.h"
 #include "game/common/Json.h"
 #include "game/world/WorldView.h"
+#include "game/world/world_view_probe.h"
 #include "support/error_of.h"
 
 namespace orvek {
@@ -22,7 +23,7 @@ TEST(TileRanks, ByLayerName) {
                                                                            {"", 3000},
                                                                            {"topo", 3000},
                                                                            {"Chao", 3000}}) {
-    EXPECT_EQ(WorldView::rank(name), rank) << name;
+    EXPECT_EQ(WorldViewProbe::rank(name), rank) << name;
   }
 }
 
@@ -62,22 +63,22 @@ TEST(TileRegions, GridRegionsAndEdges) {
 }
 
 TEST(TileAnimation, FrameByTime) {
-  WorldView::TileArt art;
+  WorldViewProbe::TileArt art;
   art.region = TileRegion{0, 0, 16};
   art.durations = {100, 200};
   art.frames = {TileRegion{16, 0, 16}, TileRegion{32, 0, 16}};
   art.cycle = 300;
   for (const auto& [now, x] : std::vector<std::pair<long long, int>>{
            {0, 16}, {99, 16}, {100, 32}, {299, 32}, {300, 16}, {1234599, 16}, {1234600, 32}}) {
-    EXPECT_EQ(WorldView::frameAt(art, now).x, x) << now;
+    EXPECT_EQ(WorldViewProbe::frameAt(art, now).x, x) << now;
   }
   // Frames that all last 0 ms show the still square.
   art.durations = {0, 0};
   art.cycle = 0;
-  EXPECT_EQ(WorldView::frameAt(art, 50).x, 0);
-  WorldView::TileArt still;
+  EXPECT_EQ(WorldViewProbe::frameAt(art, 50).x, 0);
+  WorldViewProbe::TileArt still;
   still.region = TileRegion{48, 16, 16};
-  EXPECT_EQ(WorldView::frameAt(still, 5).y, 16);
+  EXPECT_EQ(WorldViewProbe::frameAt(still, 5).y, 16);
 }
 
 }  // namespace

@@ -66,23 +66,25 @@ class WorldActorDraw : public WorldTest {
   // The records drawn with a texture of the cache or of the kept looks, in order.
   std::vector<const float*> drawnWith(const std::string& key) {
     std::vector<const float*> out;
-    std::shared_ptr<WorldView::Texture> texture;
-    if (const auto found = world->textures.find(key); found != world->textures.end())
+    std::shared_ptr<WorldViewProbe::Texture> texture;
+    if (const auto found = WorldViewProbe::textures(*world).find(key);
+        found != WorldViewProbe::textures(*world).end())
       texture = found->second;
-    if (const auto found = world->looks.find(key); found != world->looks.end())
+    if (const auto found = WorldViewProbe::looks(*world).find(key);
+        found != WorldViewProbe::looks(*world).end())
       texture = found->second.texture;
     if (!texture) return out;
     for (int i = 0; i < records(); ++i) {
-      const float* q = hostQuads.data() + static_cast<size_t>(i) * WorldView::kFloats;
+      const float* q = hostQuads.data() + static_cast<size_t>(i) * WorldViewProbe::kFloats;
       if (q[0] == static_cast<float>(texture->id)) out.push_back(q);
     }
     return out;
   }
   int indexOf(const float* q) const {
-    return static_cast<int>((q - hostQuads.data()) / WorldView::kFloats);
+    return static_cast<int>((q - hostQuads.data()) / WorldViewProbe::kFloats);
   }
-  const WorldView::Label* labelOf(const std::string& id) const {
-    for (const auto& l : world->labels)
+  const WorldViewProbe::Label* labelOf(const std::string& id) const {
+    for (const auto& l : WorldViewProbe::labels(*world))
       if (l.id == id) return &l;
     return nullptr;
   }
@@ -127,11 +129,11 @@ TEST_F(WorldActorDraw, KindsOrderAndCorpses) {
   // Labels: the rat, the guard and the player; not the corpse, the pouch or
   // the kind without a drawing.
   std::vector<std::string> ids;
-  for (const auto& l : world->labels) ids.push_back(l.id);
+  for (const auto& l : WorldViewProbe::labels(*world)) ids.push_back(l.id);
   EXPECT_EQ(ids, (std::vector<std::string>{"g1", "p1", "m1"}));
   // The rat's anchor: above its body of 22 sheet pixels (0.6875 tiles),
   // rounded half away from zero.
-  const WorldView::Label* m1 = labelOf("m1");
+  const WorldViewProbe::Label* m1 = labelOf("m1");
   ASSERT_NE(m1, nullptr);
   const float origin = static_cast<float>(world->area().left);
   EXPECT_EQ(m1->x, std::round(sx(12.5f)));
@@ -197,12 +199,12 @@ TEST_F(WorldActorDraw, PlayersRidersAndTheWaitingSelf) {
   auto walker = Json::obj("id", "p3", "kind", "player", "name", "Caio", "x", 12, "y", 8, "floor", 7,
                           "hp", 5, "wardrobe", wardrobe(4), "direction", "?");
   show(scene({rider, walker}));
-  const auto& labels = world->labels;
+  const auto& labels = WorldViewProbe::labels(*world);
   ASSERT_EQ(labels.size(), 3u);
   const float groundLabel = labelOf("p2")->y;
 
   // Facing east: row 2; a facing the sheet does not know: row 0 (south).
-  const std::string key = CharacterArt::key(world->characterArt.look(wardrobe(4)));
+  const std::string key = CharacterArt::key(WorldViewProbe::characterArt(*world).look(wardrobe(4)));
   auto bodies = drawnWith(key);
   ASSERT_EQ(bodies.size(), 2u);
   EXPECT_EQ(bodies[0][6], 40.0f);
@@ -224,7 +226,7 @@ TEST_F(WorldActorDraw, PlayersRidersAndTheWaitingSelf) {
   auto waiting = scene({});
   Json::object(waiting, "player").put("gvg", Json::obj("respawn", 3));
   show(waiting);
-  EXPECT_TRUE(world->labels.empty());
+  EXPECT_TRUE(WorldViewProbe::labels(*world).empty());
   EXPECT_EQ(records(), 0);
   EXPECT_TRUE(recorder.failures.empty());
 }
@@ -242,7 +244,7 @@ TEST_F(WorldActorDraw, PetsTeleportsAndPouches) {
   EXPECT_EQ(pet[0][6], 0.0f);
   EXPECT_NEAR(pet[0][3], 0.76f * tile(), 1e-3);
   EXPECT_EQ(pet[0][10], 1.0f);
-  const WorldView::Label* label = labelOf("pet1");
+  const WorldViewProbe::Label* label = labelOf("pet1");
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->kind, "pet");
   // Its body as drawn; its label above its head would lie on its owner's
@@ -300,7 +302,7 @@ TEST_F(WorldActorDraw, KeptReadsOfARowFollowANewPresenter) {
   show(scene({owner}));
   ASSERT_TRUE(recorder.failures.empty()) << recorder.failures.front();
   ASSERT_EQ(drawnWith(kFox).size(), 1u);
-  ASSERT_FALSE(world->looks.empty());
+  ASSERT_FALSE(WorldViewProbe::looks(*world).empty());
   OwnIdsPresenter other;
   const auto drawOn = [&] {
     hostQuads.clear();
@@ -313,13 +315,14 @@ TEST_F(WorldActorDraw, KeptReadsOfARowFollowANewPresenter) {
   ASSERT_TRUE(recorder.failures.empty()) << recorder.failures.front();
   EXPECT_EQ(drawnWith(kFox).size(), 1u);
   int bodies = 0;
-  for (const auto& [key, kept] : world->looks) bodies += static_cast<int>(drawnWith(key).size());
+  for (const auto& [key, kept] : WorldViewProbe::looks(*world))
+    bodies += static_cast<int>(drawnWith(key).size());
   EXPECT_EQ(bodies, 2) << "the player's body and the other's";
   for (int i = 0; i < records(); ++i) {
-    const float id = hostQuads[static_cast<size_t>(i) * WorldView::kFloats];
+    const float id = hostQuads[static_cast<size_t>(i) * WorldViewProbe::kFloats];
     EXPECT_GE(id, static_cast<float>(OwnIdsPresenter::kFirst)) << "record " << i;
   }
-  world->destroy();
+  WorldViewProbe::destroy(*world);
 }
 
 // Cards and pouches whose pictures have no whole frame.
@@ -392,8 +395,9 @@ TEST_F(WorldActorDraw, GroundItems) {
     ASSERT_TRUE(recorder.failures.empty()) << recorder.failures.front();
     if (!c.failure.empty()) {
       EXPECT_TRUE(drawnWith(kGem).empty()) << c.item.toString();
-      EXPECT_EQ(world->unknownLogged.count("Actor item skipped: " + c.failure), 1u);
-      EXPECT_EQ(world->labels.size(), 1u);  // the player's
+      EXPECT_EQ(WorldViewProbe::unknownLogged(*world).count("Actor item skipped: " + c.failure),
+                1u);
+      EXPECT_EQ(WorldViewProbe::labels(*world).size(), 1u);  // the player's
       continue;
     }
     const auto drawn = drawnWith(c.item.has("iconIndex") ? kAtlas : kGem);
@@ -403,7 +407,7 @@ TEST_F(WorldActorDraw, GroundItems) {
     // Centred in its tile.
     const float origin = static_cast<float>(world->area().left);
     EXPECT_NEAR(drawn[0][1] - origin + drawn[0][3] / 2, sx(12.5f), 1e-3);
-    EXPECT_EQ(world->labels.size(), 1u);  // the player's only
+    EXPECT_EQ(WorldViewProbe::labels(*world).size(), 1u);  // the player's only
   }
 }
 
@@ -482,7 +486,7 @@ TEST_F(WorldActorDraw, OneBadRowLeavesTheRestOfTheWorld) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     recorder.failures.clear();
-    world->unknownLogged.clear();
+    WorldViewProbe::unknownLogged(*world).clear();
     show(scene({rat("m1", 12, 9), c.row}));
     for (const char* path :
          {"/game-assets/plunder/pets/ghost.webp", "/game-assets/items/absent.webp"}) {
@@ -498,7 +502,7 @@ TEST_F(WorldActorDraw, OneBadRowLeavesTheRestOfTheWorld) {
     world->accept(scene({rat("m1", 12, 9), moved}), false, now());
     const auto skippedLines = [&] {
       size_t n = 0;
-      for (const std::string& line : world->unknownLogged)
+      for (const std::string& line : WorldViewProbe::unknownLogged(*world))
         if (line.find(" skipped: ") != std::string::npos) ++n;
       return n;
     };
@@ -540,26 +544,26 @@ TEST_F(WorldActorDraw, ARowWithoutADrawingIsJudgedOncePerVersion) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     recorder.failures.clear();
-    world->unknownLogged.clear();
-    const unsigned long long before = world->rowsRefused;
+    WorldViewProbe::unknownLogged(*world).clear();
+    const unsigned long long before = WorldViewProbe::rowsRefused(*world);
     const droid::JSONObject rat1 = rat("m1", 12, 9);
     show(scene({rat1, c.row}));
     for (int frame = 0; frame < 5; ++frame) draw();
-    EXPECT_EQ(world->rowsRefused - before, 1u);
+    EXPECT_EQ(WorldViewProbe::rowsRefused(*world) - before, 1u);
     // The same row in a new state: still refused, not judged again.
     world->accept(scene({rat("m1", 13, 9), c.row}), false, now());
     for (int frame = 0; frame < 5; ++frame) draw();
-    EXPECT_EQ(world->rowsRefused - before, 1u);
+    EXPECT_EQ(WorldViewProbe::rowsRefused(*world) - before, 1u);
     // The row changed: judged again, once.
     auto moved = Json::copy(c.row);
     moved.put("x", moved.optInt("x", 0) + 1);
     world->accept(scene({rat("m1", 13, 9), moved}), false, now());
     for (int frame = 0; frame < 5; ++frame) draw();
-    EXPECT_EQ(world->rowsRefused - before, 2u);
+    EXPECT_EQ(WorldViewProbe::rowsRefused(*world) - before, 2u);
     // The rows that went are forgotten; the good row drew all along.
     world->accept(scene({rat("m1", 12, 9)}), false, now());
     draw();
-    EXPECT_TRUE(world->refusedRows.empty());
+    EXPECT_TRUE(WorldViewProbe::refusedRows(*world).empty());
     ASSERT_TRUE(recorder.failures.empty()) << recorder.failures.front();
     EXPECT_EQ(drawnWith(kRat).size(), 1u);
     EXPECT_NE(labelOf("m1"), nullptr);
@@ -586,10 +590,10 @@ TEST_F(WorldActorDraw, ACrowdPastTheListDrawsThoseNearestThePlayer) {
   EXPECT_EQ(log.count("Cena excedeu limite de desenho."), 0);
   EXPECT_LE(records(), platform::kWorldQuadBudget);
   EXPECT_EQ(log.count("Cena com 5001 atores em vista: desenhados os " +
-                      std::to_string(WorldView::kDrawnActors) + " mais próximos do jogador."),
+                      std::to_string(WorldViewProbe::kDrawnActors) + " mais próximos do jogador."),
             1);
   // The player and the nearest of the crowd, each with its label.
-  ASSERT_EQ(world->labels.size(), WorldView::kDrawnActors);
+  ASSERT_EQ(WorldViewProbe::labels(*world).size(), WorldViewProbe::kDrawnActors);
   EXPECT_NE(labelOf("p1"), nullptr);
   const auto distance = [](const droid::JSONObject& a) {
     const double dx = a.optInt("x", 0) - 10, dy = a.optInt("y", 0) - 8;
@@ -605,7 +609,7 @@ TEST_F(WorldActorDraw, ACrowdPastTheListDrawsThoseNearestThePlayer) {
   EXPECT_LE(farthestDrawn, nearestLeft);
   // Their bodies (the player's look is the first).
   EXPECT_EQ(drawnWith("#character/0/0/100/100").size() + drawnWith("#character/1/0/100/100").size(),
-            WorldView::kDrawnActors);
+            WorldViewProbe::kDrawnActors);
 }
 
 TEST_F(WorldActorDraw, BadReadingsAndEventsAreLeftOut) {
@@ -636,12 +640,12 @@ TEST_F(WorldActorDraw, BadReadingsAndEventsAreLeftOut) {
     s.put("combatEvents", c.events);
     world->accept(s, true, now());
     draw();
-    settle(WorldView::kReadingMarker);
+    settle(WorldViewProbe::kReadingMarker);
     settleActors();
     draw();
     ASSERT_TRUE(recorder.failures.empty()) << recorder.failures.front();
     EXPECT_EQ(drawnWith(kRat).size(), 1u);
-    EXPECT_EQ(drawnWith(WorldView::kReadingMarker).size(), static_cast<size_t>(c.markers));
+    EXPECT_EQ(drawnWith(WorldViewProbe::kReadingMarker).size(), static_cast<size_t>(c.markers));
   }
 }
 
@@ -665,15 +669,15 @@ TEST_F(WorldActorDraw, ASessionOfManyLooksKeepsABoundedNumberOfTextures) {
     ASSERT_TRUE(recorder.failures.empty()) << n << ": " << recorder.failures.front();
     // Every body of the state is drawn, the own player's too.
     int bodies = 0;
-    for (const auto& [key, kept] : world->looks) {
-      if (kept.drawn != world->renderCount) continue;
+    for (const auto& [key, kept] : WorldViewProbe::looks(*world)) {
+      if (kept.drawn != WorldViewProbe::renderCount(*world)) continue;
       for (int r = 0; r < records(); ++r)
-        if (hostQuads[static_cast<size_t>(r) * WorldView::kFloats] ==
+        if (hostQuads[static_cast<size_t>(r) * WorldViewProbe::kFloats] ==
             static_cast<float>(kept.texture->id))
           ++bodies;
     }
     EXPECT_EQ(bodies, kPerState + 1) << n;
-    EXPECT_LE(world->looks.size(), WorldView::kLookTextures) << n;
+    EXPECT_LE(WorldViewProbe::looks(*world).size(), WorldViewProbe::kLookTextures) << n;
   }
 }
 
@@ -694,9 +698,9 @@ TEST_F(WorldActorDraw, ServerNamedKindsAndEffectsAreBounded) {
   draw();
   draw();
   ASSERT_TRUE(recorder.failures.empty()) << recorder.failures.front();
-  EXPECT_EQ(world->unknownLogged.size(), WorldView::kLoggedKinds);
-  EXPECT_TRUE(world->unknownCapped);
-  EXPECT_EQ(world->effects.size(), WorldView::kEffects);
+  EXPECT_EQ(WorldViewProbe::unknownLogged(*world).size(), WorldViewProbe::kLoggedKinds);
+  EXPECT_TRUE(WorldViewProbe::unknownCapped(*world));
+  EXPECT_EQ(WorldViewProbe::effects(*world).size(), WorldViewProbe::kEffects);
 }
 
 }  // namespace

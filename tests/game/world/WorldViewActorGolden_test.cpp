@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/world/Terrain.h"
+#include "game/world/world_view_probe.h"
 #include "world_fixture.h"
 
 namespace orvek::test {
@@ -86,7 +87,7 @@ TEST_F(ActorGolden, EveryKindOnTheTerrain) {
   ASSERT_TRUE(recorder.failures.empty()) << recorder.failures[0];
   // Every actor but the corpse is labelled; the pouch, the item and the
   // teleport neither.
-  EXPECT_EQ(world->labels.size(), 7u);
+  EXPECT_EQ(WorldViewProbe::labels(*world).size(), 7u);
 
   expectGolden("actors");
 }
@@ -116,7 +117,7 @@ TEST_F(ActorGolden, TheNewPlayerAtSpawnWithThePetBeside) {
   Terrain::release();
   ASSERT_TRUE(recorder.failures.empty()) << recorder.failures[0];
   // The player's own name and the pet's: nothing else stands there.
-  EXPECT_EQ(world->labels.size(), 2u);
+  EXPECT_EQ(WorldViewProbe::labels(*world).size(), 2u);
 
   expectGolden("spawn-with-pet");
 }

@@ -38,7 +38,7 @@ TEST(WorldActors, DirectionRows) {
       {four, "4x", 2},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(WorldView::direction(c.directions, c.d), c.row) << "\"" << c.d << "\"";
+    EXPECT_EQ(WorldViewProbe::direction(c.directions, c.d), c.row) << "\"" << c.d << "\"";
 }
 
 TEST(WorldActors, CorpsesAndPlanes) {
@@ -57,58 +57,66 @@ TEST(WorldActors, CorpsesAndPlanes) {
       {Json::obj("kind", "npc"), false, 1},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(WorldView::corpse(c.actor), c.corpse) << c.actor.toString();
-    EXPECT_EQ(WorldView::actorPlane(c.actor), c.plane) << c.actor.toString();
+    EXPECT_EQ(WorldViewProbe::corpse(c.actor), c.corpse) << c.actor.toString();
+    EXPECT_EQ(WorldViewProbe::actorPlane(c.actor), c.plane) << c.actor.toString();
   }
 }
 
 TEST(WorldActors, SpriteFallsBackToIdle) {
   const auto definition = Json::obj(
       "sprites", Json::obj("idle", Json::obj("url", "i"), "death", Json::obj("url", "d")));
-  EXPECT_EQ(WorldView::sprite(definition, "death").optString("url"), "d");
-  EXPECT_EQ(WorldView::sprite(definition, "attack").optString("url"), "i");
-  EXPECT_EQ(WorldView::sprite(Json::obj(), "idle").length(), 0);
+  EXPECT_EQ(WorldViewProbe::sprite(definition, "death").optString("url"), "d");
+  EXPECT_EQ(WorldViewProbe::sprite(definition, "attack").optString("url"), "i");
+  EXPECT_EQ(WorldViewProbe::sprite(Json::obj(), "idle").length(), 0);
 }
 
 using WorldActorView = WorldTest;
 
 TEST_F(WorldActorView, AnimationStatesAndFrames) {
-  WorldView::Track track;
+  WorldViewProbe::Track track;
   track.start = 1000;
   track.duration = 200;
   track.stateSince = 1000;
   const auto monster = Json::obj("id", "m", "kind", "monster", "state", "moving");
   // A server "moving" without motion shows "idle"; with a running segment "walk".
-  EXPECT_EQ(world->animationState(monster, &track, 1100), "idle");
+  EXPECT_EQ(WorldViewProbe::animationState(*world, monster, &track, 1100), "idle");
   track.moving = true;
-  EXPECT_EQ(world->animationState(monster, &track, 1100), "walk");
-  EXPECT_EQ(world->animationState(monster, &track, 1200), "idle");
-  EXPECT_EQ(world->animationState(monster, nullptr, 0), "idle");
-  EXPECT_EQ(world->animationState(Json::obj("state", "attacking"), nullptr, 0), "attack");
-  EXPECT_EQ(world->animationState(Json::obj("state", "casting"), nullptr, 0), "cast");
-  EXPECT_EQ(world->animationState(Json::obj("state", "moving", "hp", 0), &track, 1100), "death");
+  EXPECT_EQ(WorldViewProbe::animationState(*world, monster, &track, 1100), "walk");
+  EXPECT_EQ(WorldViewProbe::animationState(*world, monster, &track, 1200), "idle");
+  EXPECT_EQ(WorldViewProbe::animationState(*world, monster, nullptr, 0), "idle");
+  EXPECT_EQ(WorldViewProbe::animationState(*world, Json::obj("state", "attacking"), nullptr, 0),
+            "attack");
+  EXPECT_EQ(WorldViewProbe::animationState(*world, Json::obj("state", "casting"), nullptr, 0),
+            "cast");
+  EXPECT_EQ(
+      WorldViewProbe::animationState(*world, Json::obj("state", "moving", "hp", 0), &track, 1100),
+      "death");
 
   // Idle runs on the scene clock, alike for every actor.
   const auto idle = Json::obj("frames", 4, "ms", 110);
   for (long long t : {330LL, 439LL, 330LL + 440 * 7})
-    EXPECT_EQ(world->actorFrame(idle, "idle", nullptr, false, t), 3) << t;
-  EXPECT_EQ(world->actorFrame(idle, "idle", &track, false, 440), 0);
+    EXPECT_EQ(WorldViewProbe::actorFrame(*world, idle, "idle", nullptr, false, t), 3) << t;
+  EXPECT_EQ(WorldViewProbe::actorFrame(*world, idle, "idle", &track, false, 440), 0);
 
   // A held attack stops on its last frame; a new state restarts it.
   const auto attack = Json::obj("frames", 4, "ms", 100, "loop", false);
-  EXPECT_EQ(world->actorFrame(attack, "attack", &track, false, 1250), 2);
-  EXPECT_EQ(world->actorFrame(attack, "attack", &track, false, 9000), 3);
+  EXPECT_EQ(WorldViewProbe::actorFrame(*world, attack, "attack", &track, false, 1250), 2);
+  EXPECT_EQ(WorldViewProbe::actorFrame(*world, attack, "attack", &track, false, 9000), 3);
   track.stateSince = 8950;
-  EXPECT_EQ(world->actorFrame(attack, "attack", &track, false, 9000), 0);
-  EXPECT_EQ(world->actorFrame(attack, "attack", nullptr, false, 9000), 0);
+  EXPECT_EQ(WorldViewProbe::actorFrame(*world, attack, "attack", &track, false, 9000), 0);
+  EXPECT_EQ(WorldViewProbe::actorFrame(*world, attack, "attack", nullptr, false, 9000), 0);
   // Frames default to columns; a frame time of 0 or less counts as 1 ms.
-  EXPECT_EQ(world->actorFrame(Json::obj("columns", 3, "ms", 0), "idle", nullptr, false, 7), 1);
+  EXPECT_EQ(WorldViewProbe::actorFrame(*world, Json::obj("columns", 3, "ms", 0), "idle", nullptr,
+                                       false, 7),
+            1);
 
-  EXPECT_EQ(::test::failure<droid::ArithmeticException>(
-                [&] { world->actorFrame(Json::obj("frames", 0), "idle", nullptr, false, 5); }),
+  EXPECT_EQ(::test::failure<droid::ArithmeticException>([&] {
+              WorldViewProbe::actorFrame(*world, Json::obj("frames", 0), "idle", nullptr, false, 5);
+            }),
             "/ by zero");
-  EXPECT_EQ(::test::failure<droid::ArithmeticException>(
-                [&] { world->drawSpriteFrame("x", Json::obj("columns", 0), 0, 0, 0, 0, 1); }),
+  EXPECT_EQ(::test::failure<droid::ArithmeticException>([&] {
+              WorldViewProbe::drawSpriteFrame(*world, "x", Json::obj("columns", 0), 0, 0, 0, 0, 1);
+            }),
             "/ by zero");
 }
 
@@ -124,10 +132,10 @@ TEST_F(WorldActorView, DrawingOrder) {
   };
   actors.back().put("hp", 0);
   // JSON holds no NaN: the track of "nan" stands on one.
-  auto track = std::make_shared<WorldView::Track>();
-  track->from = track->to = WorldView::PointF{0, nan};
+  auto track = std::make_shared<WorldViewProbe::Track>();
+  track->from = track->to = WorldViewProbe::PointF{0, nan};
   WorldViewProbe::tracks(*world)["nan"] = track;
-  world->actorOrder(actors, 0, "me");
+  WorldViewProbe::actorOrder(*world, actors, 0, "me");
   std::vector<std::string> order;
   for (const auto& a : actors) order.push_back(a.optString("id"));
   EXPECT_EQ(order, (std::vector<std::string>{"pouch", "dead", "left", "low", "up", "mon", "other",
@@ -135,7 +143,7 @@ TEST_F(WorldActorView, DrawingOrder) {
 }
 
 TEST_F(WorldActorView, AnActorsReadsAreItsNamedReads) {
-  using Kind = WorldView::ActorRead::Kind;
+  using Kind = WorldViewProbe::ActorRead::Kind;
   const struct Case {
     droid::JSONObject row;
     Kind kind;
@@ -156,27 +164,27 @@ TEST_F(WorldActorView, AnActorsReadsAreItsNamedReads) {
       {Json::obj("kind", 3), Kind::Other},
       {Json::obj(), Kind::Other},
   };
-  WorldView::Track still, walking;
+  WorldViewProbe::Track still, walking;
   walking.moving = true;
   walking.start = 1000;
   walking.duration = 200;
   for (const Case& c : cases) {
     const droid::JSONObject& row = c.row;
-    const WorldView::ActorRead read = WorldView::ActorRead::of(row);
+    const WorldViewProbe::ActorRead read = WorldViewProbe::ActorRead::of(row);
     EXPECT_EQ(read.kind, c.kind) << row.toString();
     EXPECT_EQ(read.kindName, row.optString("kind")) << row.toString();
     EXPECT_EQ(read.id, row.optString("id")) << row.toString();
     EXPECT_EQ(read.direction, row.optString("direction", "S")) << row.toString();
-    EXPECT_EQ(read.corpse, WorldView::corpse(row)) << row.toString();
+    EXPECT_EQ(read.corpse, WorldViewProbe::corpse(row)) << row.toString();
     EXPECT_EQ(read.hasName, row.has("name")) << row.toString();
     EXPECT_EQ(read.gvgKind, row.has("gvgKind")) << row.toString();
     EXPECT_EQ(read.othersWarLabel,
               row.optString("kind") == "player" && row.optInt("warSide", -1) >= 0)
         << row.toString();
-    for (const WorldView::Track* track :
-         {&still, &walking, static_cast<WorldView::Track*>(nullptr)}) {
-      EXPECT_EQ(world->animationState(row, read, track, 1100),
-                world->animationState(row, track, 1100))
+    for (const WorldViewProbe::Track* track :
+         {&still, &walking, static_cast<WorldViewProbe::Track*>(nullptr)}) {
+      EXPECT_EQ(WorldViewProbe::animationState(*world, row, read, track, 1100),
+                WorldViewProbe::animationState(*world, row, track, 1100))
           << row.toString();
     }
   }
@@ -186,7 +194,7 @@ TEST_F(WorldActorView, AnActorsReadsAreItsNamedReads) {
 // where the call before placed them.
 struct OrderCase {
   const char* name;
-  std::vector<WorldView::OrderKey> keys;
+  std::vector<WorldViewProbe::OrderKey> keys;
   // The previous call's place of each key's scene actor, -1 for a key whose
   // scene actor it did not place.
   std::vector<int> places;
@@ -194,7 +202,7 @@ struct OrderCase {
 
 TEST_F(WorldActorView, TheDrawingOrderFromTheFrameBeforeIsTheWholeSortsOrder) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
-  using Key = WorldView::OrderKey;
+  using Key = WorldViewProbe::OrderKey;
   const auto key = [](int plane, float y, float x, bool self = false) {
     return Key{plane, y, x, self, 0, nullptr};
   };
@@ -243,7 +251,7 @@ TEST_F(WorldActorView, TheDrawingOrderFromTheFrameBeforeIsTheWholeSortsOrder) {
     cases.push_back(std::move(made));
   }
   for (OrderCase& c : cases) {
-    std::deque<WorldView::SceneActor> scenes(c.keys.size());
+    std::deque<WorldViewProbe::SceneActor> scenes(c.keys.size());
     std::vector<Key> keys = c.keys;
     int count = 0;
     for (size_t i = 0; i < keys.size(); ++i) {
@@ -260,8 +268,8 @@ TEST_F(WorldActorView, TheDrawingOrderFromTheFrameBeforeIsTheWholeSortsOrder) {
     std::stable_sort(whole.begin(), whole.end(), Key::before);
     std::vector<std::uint32_t> places;
     std::vector<Key> spare;
-    WorldView::orderKeysSorted(keys, places, spare, 5,
-                               std::string(c.name).rfind("places", 0) == 0 ? 3 : count);
+    WorldViewProbe::orderKeysSorted(keys, places, spare, 5,
+                                    std::string(c.name).rfind("places", 0) == 0 ? 3 : count);
     ASSERT_EQ(keys.size(), whole.size()) << c.name;
     std::vector<size_t> got, want;
     for (const Key& k : keys) got.push_back(k.index);
@@ -289,7 +297,7 @@ TEST_F(WorldActorView, TargetFrames) {
   for (const Case& c : cases) {
     me.put("target", c.serverTarget);
     recorder.target = c.selected;
-    const auto frames = world->targetFrames(me, actors);
+    const auto frames = WorldViewProbe::targetFrames(*world, me, actors);
     if (!c.expected) {
       EXPECT_TRUE(frames.empty()) << c.serverTarget << "/" << c.selected;
       continue;
@@ -301,35 +309,38 @@ TEST_F(WorldActorView, TargetFrames) {
   // A spectator gets none.
   me.put("target", "m");
   me.put("gvg", Json::obj("id", "w", "side", -1));
-  EXPECT_TRUE(world->targetFrames(me, actors).empty());
+  EXPECT_TRUE(WorldViewProbe::targetFrames(*world, me, actors).empty());
 }
 
 TEST_F(WorldActorView, SupportEffectPosition) {
-  world->definitions["monsters/bat"] = Json::obj(
+  WorldViewProbe::definitions(*world)["monsters/bat"] = Json::obj(
       "worldScale", 2, "sprites", Json::obj("idle", Json::obj("bodyHeight", 32, "art", 4)));
-  world->definitions["monsters/blob"] =
+  WorldViewProbe::definitions(*world)["monsters/blob"] =
       Json::obj("sprites", Json::obj("idle", Json::obj("bodyHeight", 0)));
   auto bat = Json::obj("id", "b", "kind", "monster", "typeId", "bat", "x", 3, "y", 4);
   // Foot (3.5, 4.5), body 32 x 2 / 4 / 16 = 1 tile: half of it up, then the tile corner.
-  const auto p = world->supportEffectPosition(bat, 0);
+  const auto p = WorldViewProbe::supportEffectPosition(*world, bat, 0);
   EXPECT_FLOAT_EQ(p.x, 3.0f);
   EXPECT_FLOAT_EQ(p.y, 3.5f);
   // Cached for the frame by record.
   bat.put("x", 10);
-  EXPECT_FLOAT_EQ(world->supportEffectPosition(bat, 0).x, 3.0f);
+  EXPECT_FLOAT_EQ(WorldViewProbe::supportEffectPosition(*world, bat, 0).x, 3.0f);
 
   const auto blob = Json::obj("id", "c", "kind", "monster", "typeId", "blob");
-  EXPECT_EQ(
-      ::test::failure<droid::IllegalStateException>([&] { world->supportEffectPosition(blob, 0); }),
-      "Actor effect requires body height");
   EXPECT_EQ(::test::failure<droid::IllegalStateException>(
-                [&] { world->supportEffectPosition(Json::obj("kind", "rock"), 0); }),
+                [&] { WorldViewProbe::supportEffectPosition(*world, blob, 0); }),
+            "Actor effect requires body height");
+  EXPECT_EQ(::test::failure<droid::IllegalStateException>([&] {
+              WorldViewProbe::supportEffectPosition(*world, Json::obj("kind", "rock"), 0);
+            }),
             "Tipo de entidade sem renderização de ator: rock");
-  EXPECT_EQ(::test::failure<droid::IllegalStateException>(
-                [&] { world->supportEffectPosition(Json::obj("kind", "npc"), 0); }),
+  EXPECT_EQ(::test::failure<droid::IllegalStateException>([&] {
+              WorldViewProbe::supportEffectPosition(*world, Json::obj("kind", "npc"), 0);
+            }),
             "Ator npc sem typeId");
   EXPECT_EQ(::test::failure<droid::IllegalStateException>([&] {
-              world->supportEffectPosition(Json::obj("kind", "npc", "typeId", "ghost"), 0);
+              WorldViewProbe::supportEffectPosition(*world,
+                                                    Json::obj("kind", "npc", "typeId", "ghost"), 0);
             }),
             "Ator npc sem definição em npcs: ghost");
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/world/world_view_probe.h"
 #include "world_fixture.h"
 
 namespace orvek::test {
@@ -37,19 +38,21 @@ class WorldCrowd : public WorldTest {
                      Json::obj("character", n % 2, "hue", 0, "saturation", 100, "brightness", 100));
   }
 
-  droid::JSONObject player() const { return Json::object(world->lastState, "player"); }
+  droid::JSONObject player() const {
+    return Json::object(WorldViewProbe::lastState(*world), "player");
+  }
 
   // The rows the pass over every span keeps for the frame drawn at `now`:
   // those of the floor in the view's cells, the kDrawnActors nearest the
   // player when there are more.
   std::vector<Impl> nearestOfEverySpan(long long now) {
-    const WorldView::PointF at = world->position(player(), now);
+    const WorldViewProbe::PointF at = WorldViewProbe::position(*world, player(), now);
     const int floor = player().optInt("floor", 0);
-    std::vector<WorldView::Nearness> all;
-    for (size_t i = 0; i < world->sceneSpans.size(); ++i) {
-      const WorldView::SceneSpan& span = world->sceneSpans[i];
+    std::vector<WorldViewProbe::Nearness> all;
+    for (size_t i = 0; i < WorldViewProbe::sceneSpans(*world).size(); ++i) {
+      const WorldViewProbe::SceneSpan& span = WorldViewProbe::sceneSpans(*world)[i];
       if (span.refused || span.floor != floor) continue;
-      if (!span.kept && !world->frameCells.holds(span)) continue;
+      if (!span.kept && !WorldViewProbe::frameCells(*world).holds(span)) continue;
       float distance = 0;
       if (!span.kept && span.tracked) {
         const float dx = span.toX - at.x, dy = span.toY - at.y;
@@ -57,19 +60,21 @@ class WorldCrowd : public WorldTest {
       }
       all.push_back({distance, static_cast<std::uint32_t>(i)});
     }
-    if (all.size() > WorldView::kDrawnActors) {
-      const auto last = all.begin() + static_cast<std::ptrdiff_t>(WorldView::kDrawnActors);
-      std::nth_element(all.begin(), last, all.end(), WorldView::nearer);
+    if (all.size() > WorldViewProbe::kDrawnActors) {
+      const auto last = all.begin() + static_cast<std::ptrdiff_t>(WorldViewProbe::kDrawnActors);
+      std::nth_element(all.begin(), last, all.end(), WorldViewProbe::nearer);
       all.erase(last, all.end());
     }
     std::vector<Impl> rows;
-    for (const auto& n : all) rows.push_back(world->sceneActors[n.index]->actor.identity());
+    for (const auto& n : all)
+      rows.push_back(WorldViewProbe::sceneActors(*world)[n.index]->actor.identity());
     std::sort(rows.begin(), rows.end());
     return rows;
   }
   std::vector<Impl> drawn() const {
     std::vector<Impl> rows;
-    for (const droid::JSONObject& a : world->frameActors) rows.push_back(a.identity());
+    for (const droid::JSONObject& a : WorldViewProbe::frameActors(*world))
+      rows.push_back(a.identity());
     std::sort(rows.begin(), rows.end());
     return rows;
   }
@@ -79,13 +84,14 @@ class WorldCrowd : public WorldTest {
   using Light = std::array<double, 2>;
   std::set<Light> lightsOfEverySpan(long long now) {
     const int floor = player().optInt("floor", 0);
-    const WorldView::PointF self = world->position(player(), now);
+    const WorldViewProbe::PointF self = WorldViewProbe::position(*world, player(), now);
     std::set<Light> out{{self.x + 0.5, self.y + 0.5}};
-    for (size_t i = 0; i < world->sceneSpans.size(); ++i) {
-      const WorldView::SceneSpan& span = world->sceneSpans[i];
+    for (size_t i = 0; i < WorldViewProbe::sceneSpans(*world).size(); ++i) {
+      const WorldViewProbe::SceneSpan& span = WorldViewProbe::sceneSpans(*world)[i];
       if (!span.lit || span.floor != floor) continue;
-      if (span.tracked && !world->frameCells.holds(span)) continue;
-      const WorldView::PointF p = world->position(world->sceneActors[i]->actor, now);
+      if (span.tracked && !WorldViewProbe::frameCells(*world).holds(span)) continue;
+      const WorldViewProbe::PointF p =
+          WorldViewProbe::position(*world, WorldViewProbe::sceneActors(*world)[i]->actor, now);
       out.insert({p.x + 0.5, p.y + 0.5});
     }
     return out;
@@ -93,7 +99,7 @@ class WorldCrowd : public WorldTest {
   std::set<Light> framesLights(size_t& count) const {
     std::set<Light> out;
     count = 0;
-    const Daylight& day = world->dayCycle;
+    const Daylight& day = WorldViewProbe::dayCycle(*world);
     for (int k = 0; k < day.lightCount; ++k) {
       const double* light = day.lights.data() + static_cast<size_t>(k) * 4;
       if (light[2] != Daylight::LIGHTS[0].radius || light[3] != Daylight::LIGHTS[0].intensity)
@@ -136,12 +142,12 @@ TEST_F(WorldCrowd, TheActorsAndLightsOfACrowdAreThoseOfEveryRowInView) {
   expectEverySpansFrame(start);
   // The frame looked at about the rows it draws, and lit the view by the
   // crowd's places, not its rows.
-  EXPECT_EQ(world->frameActors.size(), WorldView::kDrawnActors);
-  EXPECT_LT(world->crowdLooked, 3 * WorldView::kDrawnActors);
+  EXPECT_EQ(WorldViewProbe::frameActors(*world).size(), WorldViewProbe::kDrawnActors);
+  EXPECT_LT(WorldViewProbe::crowdLooked(*world), 3 * WorldViewProbe::kDrawnActors);
   size_t lights = 0;
   framesLights(lights);
   EXPECT_LT(lights, 300u);
-  EXPECT_LT(world->lightsLooked, 400u);
+  EXPECT_LT(WorldViewProbe::lightsLooked(*world), 400u);
 
   // A state later: a tenth of the crowd walks off far to the right (their
   // tracks cross the view's edge), a tenth steps one cell, a row comes from
@@ -161,7 +167,7 @@ TEST_F(WorldCrowd, TheActorsAndLightsOfACrowdAreThoseOfEveryRowInView) {
     if (n >= 5000 || n % 5 == 0) fewer.push_back(rows[n]);
   world->accept(scene(fewer, 14, 8), false, start + 5000);
   for (const long long t : {5000, 5060, 9000}) expectEverySpansFrame(start + t);
-  EXPECT_LT(world->frameActors.size(), WorldView::kDrawnActors);
+  EXPECT_LT(WorldViewProbe::frameActors(*world).size(), WorldViewProbe::kDrawnActors);
 
   // The player far off the map, and at a place past a float.
   world->accept(scene(rows, 1e9, 8), false, start + 10000);

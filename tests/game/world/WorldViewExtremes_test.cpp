@@ -31,7 +31,8 @@ TEST_F(WorldExtremes, ActorsFarAwayArePassedOverAndTheNearOnesDraw) {
     world->accept(s, false, now());
     draw();
     std::vector<std::string> labelled;
-    for (const WorldView::Label& label : world->labels) labelled.push_back(label.id);
+    for (const WorldViewProbe::Label& label : WorldViewProbe::labels(*world))
+      labelled.push_back(label.id);
     // A text is no place at all (read as 0).
     if (value.index() != 5) {
       EXPECT_EQ(std::count(labelled.begin(), labelled.end(), "m1"), 0);
@@ -57,11 +58,13 @@ TEST_F(WorldExtremes, RowsOfAKindWithoutADrawingAreToldOnceAndFollowedByNoTrack)
     EXPECT_EQ(WorldViewProbe::tracks(*world).count("t0"), 0u);
     EXPECT_EQ(WorldViewProbe::tracks(*world).count("t1999"), 0u);
     std::vector<std::string> labelled;
-    for (const WorldView::Label& label : world->labels) labelled.push_back(label.id);
+    for (const WorldViewProbe::Label& label : WorldViewProbe::labels(*world))
+      labelled.push_back(label.id);
     EXPECT_EQ(std::count(labelled.begin(), labelled.end(), "t0"), 0);
     EXPECT_EQ(std::count(labelled.begin(), labelled.end(), "p2"), 1);
-    EXPECT_EQ(world->drawlessKinds.size(), 1u);
-    EXPECT_EQ(world->unknownLogged.count("Actor kind without a drawing: totem"), 1u);
+    EXPECT_EQ(WorldViewProbe::drawlessKinds(*world).size(), 1u);
+    EXPECT_EQ(WorldViewProbe::unknownLogged(*world).count("Actor kind without a drawing: totem"),
+              1u);
   }
 }
 
@@ -73,9 +76,10 @@ TEST_F(WorldExtremes, AHugeNameIsCutBeforeItIsLaidOut) {
   }
   world->accept(s, false, now());
   draw();
-  const auto found = std::find_if(world->labels.begin(), world->labels.end(),
-                                  [](const WorldView::Label& l) { return l.id == "p2"; });
-  ASSERT_NE(found, world->labels.end());
+  const auto found =
+      std::find_if(WorldViewProbe::labels(*world).begin(), WorldViewProbe::labels(*world).end(),
+                   [](const WorldViewProbe::Label& l) { return l.id == "p2"; });
+  ASSERT_NE(found, WorldViewProbe::labels(*world).end());
   EXPECT_EQ(found->name, std::string(32, 'W') + "\u2026");
 }
 

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "game/world/world_view_probe.h"
 #include "support/vulkan_validation.h"
 #include "world_fixture.h"
 
@@ -28,7 +29,7 @@ class WorldGolden : public WorldTest {
     world->accept(unlit(state()), true, now());
     draw();
     settle(kSpark);
-    settle(WorldView::kReadingMarker);
+    settle(WorldViewProbe::kReadingMarker);
     settleActors();
     at(now() + 250);
     draw();

@@ -35,11 +35,11 @@ class WorldLabels : public WorldTest {
     WorldTest::TearDown();
   }
 
-  WorldView::Label one(const droid::JSONObject& actor, bool own = false) {
-    std::vector<WorldView::Label> labels;
-    translated->label(actor, 10, 20, own, labels);
+  WorldViewProbe::Label one(const droid::JSONObject& actor, bool own = false) {
+    std::vector<WorldViewProbe::Label> labels;
+    WorldViewProbe::label(*translated, actor, 10, 20, own, labels);
     EXPECT_EQ(labels.size(), 1u) << actor.toString();
-    if (labels.empty()) return WorldView::Label("", "", 0, 0, 0, 0, false);
+    if (labels.empty()) return WorldViewProbe::Label("", "", 0, 0, 0, 0, false);
     return std::move(labels.front());
   }
 
@@ -109,7 +109,7 @@ TEST_F(WorldLabels, ARowsKeptLabelFollowsTheFrameTheSettingsAndTheRow) {
   entities.put(Json::obj("id", "p", "kind", "player", "name", "Ana", "warSide", 1, "x", 2, "y", 1));
   s.put("entities", entities);
   translated->accept(s, false, 1000);
-  translated->updateTracks(1000);
+  WorldViewProbe::updateTracks(*translated, 1000);
   const droid::JSONObject banker = entities.optJSONObject(0), player = entities.optJSONObject(1);
   struct Case {
     droid::JSONObject row;
@@ -125,10 +125,11 @@ TEST_F(WorldLabels, ARowsKeptLabelFollowsTheFrameTheSettingsAndTheRow) {
   };
   const auto check = [&](const Case& c, const std::string& name) {
     translated->genesisIndicators = c.indicators;
-    std::vector<WorldView::Label> labels(1, WorldView::Label("x", "y", 0, 0, 0, 0, false));
-    translated->label(c.row, c.x, c.y, c.own, labels);
+    std::vector<WorldViewProbe::Label> labels(1,
+                                              WorldViewProbe::Label("x", "y", 0, 0, 0, 0, false));
+    WorldViewProbe::label(*translated, c.row, c.x, c.y, c.own, labels);
     ASSERT_EQ(labels.size(), 2u);
-    const WorldView::Label& label = labels.back();
+    const WorldViewProbe::Label& label = labels.back();
     EXPECT_EQ(label.kind, c.kind) << c.row.toString();
     EXPECT_EQ(label.secondHint, c.secondHint) << c.row.toString();
     EXPECT_EQ(label.name, name);
@@ -148,7 +149,7 @@ TEST_F(WorldLabels, ARowsKeptLabelFollowsTheFrameTheSettingsAndTheRow) {
   auto later = state();
   later.put("entities", next);
   translated->accept(later, false, 1100);
-  translated->updateTracks(1100);
+  WorldViewProbe::updateTracks(*translated, 1100);
   check({next.optJSONObject(0), false, true, 10, 20, "npc", 1}, "Cambista");
   check({player, false, true, 3, 4, "warPlayer", -1}, "Ana");
 }
@@ -167,16 +168,16 @@ TEST_F(WorldLabels, AFramesLabelsAreThoseOfItsRowsWhateverTheFrameBeforeLeft) {
   entities.put(ana);
   s.put("entities", entities);
   world->accept(s, false, now());
-  const auto labelOf = [&](const std::string& id) -> const WorldView::Label* {
-    for (const auto& label : world->labels)
+  const auto labelOf = [&](const std::string& id) -> const WorldViewProbe::Label* {
+    for (const auto& label : WorldViewProbe::labels(*world))
       if (label.id == id) return &label;
     return nullptr;
   };
   for (const bool indicators : {true, true, false, true, true, false, false}) {
     world->genesisIndicators = indicators;
     draw();
-    const WorldView::Label* banker = labelOf("n");
-    const WorldView::Label* player = labelOf("p");
+    const WorldViewProbe::Label* banker = labelOf("n");
+    const WorldViewProbe::Label* player = labelOf("p");
     ASSERT_NE(banker, nullptr);
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(banker->kind, "npc");
@@ -187,12 +188,13 @@ TEST_F(WorldLabels, AFramesLabelsAreThoseOfItsRowsWhateverTheFrameBeforeLeft) {
     EXPECT_EQ(player->hint, -1);
   }
   // A spare copied from another kept label takes the new one's texts.
-  std::vector<WorldView::Label> out;
-  WorldView::Label made("m", "Made", 1, 2, 3, 4, false);
-  made.keptVersion = world->labelVersions + 1;
-  world->spareLabels.assign(1, WorldView::Label("s", "Spare", 5, 6, 7, 8, true));
-  world->spareLabels.back().keptVersion = made.keptVersion + 1;
-  world->copyLabel(out, made, 9, 10);
+  std::vector<WorldViewProbe::Label> out;
+  WorldViewProbe::Label made("m", "Made", 1, 2, 3, 4, false);
+  made.keptVersion = WorldViewProbe::labelVersions(*world) + 1;
+  WorldViewProbe::spareLabels(*world).assign(1,
+                                             WorldViewProbe::Label("s", "Spare", 5, 6, 7, 8, true));
+  WorldViewProbe::spareLabels(*world).back().keptVersion = made.keptVersion + 1;
+  WorldViewProbe::copyLabel(*world, out, made, 9, 10);
   ASSERT_EQ(out.size(), 1u);
   EXPECT_EQ(out[0].name, "Made");
   EXPECT_EQ(out[0].id, "m");
@@ -216,8 +218,8 @@ TEST_F(WorldLabels, AChangedRowKeepsItsLabelWhileItReadsTheSame) {
     draw();
   };
   const auto labelsOf = [&](const std::string& id) {
-    std::vector<const WorldView::Label*> found;
-    for (const auto& label : world->labels)
+    std::vector<const WorldViewProbe::Label*> found;
+    for (const auto& label : WorldViewProbe::labels(*world))
       if (label.id == id) found.push_back(&label);
     return found;
   };
@@ -228,7 +230,7 @@ TEST_F(WorldLabels, AChangedRowKeepsItsLabelWhileItReadsTheSame) {
   take({rat(11, 8)});
   ASSERT_EQ(labelsOf("m").size(), 1u);
   const unsigned long long first = labelsOf("m")[0]->keptVersion;
-  const WorldView::LabelMeasure* measure = labelsOf("m")[0]->measure.get();
+  const WorldViewProbe::LabelMeasure* measure = labelsOf("m")[0]->measure.get();
   ASSERT_NE(first, 0u);
   ASSERT_NE(measure, nullptr);
   take({rat(12, 8)});
@@ -266,7 +268,7 @@ TEST_F(WorldLabels, AChangedRowKeepsItsLabelWhileItReadsTheSame) {
   for (int frame = 0; frame < 2; ++frame) {
     draw();
     std::vector<int> hints;
-    for (const WorldView::Label* label : labelsOf("n")) hints.push_back(label->hint);
+    for (const WorldViewProbe::Label* label : labelsOf("n")) hints.push_back(label->hint);
     std::sort(hints.begin(), hints.end());
     EXPECT_EQ(hints, (std::vector<int>{0, 1})) << "frame " << frame;
   }
@@ -277,24 +279,24 @@ TEST_F(WorldLabels, AChangedRowKeepsItsLabelWhileItReadsTheSame) {
 // takes them, when the rows' order shifts, as a fresh copy holds them and
 // without allocating.
 TEST_F(WorldLabels, ASpareTakesAnotherRowsLongerTextsInItsOwnRoom) {
-  std::vector<WorldView::Label> made;
+  std::vector<WorldViewProbe::Label> made;
   made.reserve(1);
-  world->newLabel(made, "m1", "Rato", 1, 2, 3, 4, false);
-  world->spareLabels.clear();
-  world->spareLabels.reserve(1);
-  world->spareLabels.push_back(std::move(made.front()));
+  WorldViewProbe::newLabel(*world, made, "m1", "Rato", 1, 2, 3, 4, false);
+  WorldViewProbe::spareLabels(*world).clear();
+  WorldViewProbe::spareLabels(*world).reserve(1);
+  WorldViewProbe::spareLabels(*world).push_back(std::move(made.front()));
 
-  WorldView::Label other("crowd-m12345", "Andarilho 12345", 5, 6, 7, 8, false);
+  WorldViewProbe::Label other("crowd-m12345", "Andarilho 12345", 5, 6, 7, 8, false);
   other.kind = "monster";
   other.speechKey = "monster:crowd-m12345";
   other.typeId = "esqueleto_guerreiro_do_norte";
-  other.keptVersion = world->labelVersions + 1;
-  std::vector<WorldView::Label> out;
+  other.keptVersion = WorldViewProbe::labelVersions(*world) + 1;
+  std::vector<WorldViewProbe::Label> out;
   out.reserve(1);
   const long long allocations =
-      ::test::AllocationCount::of([&] { world->copyLabel(out, other, 9, 10); });
+      ::test::AllocationCount::of([&] { WorldViewProbe::copyLabel(*world, out, other, 9, 10); });
   ASSERT_EQ(out.size(), 1u);
-  WorldView::Label fresh = other;
+  WorldViewProbe::Label fresh = other;
   fresh.x = 9;
   fresh.y = 10;
   for (const auto& [taken, expected] :
@@ -318,35 +320,38 @@ TEST_F(WorldLabels, ASpareTakesAnotherRowsLongerTextsInItsOwnRoom) {
 // anew (a member that moved) is made over its own label's spare, so that
 // the rows after it still find theirs.
 TEST_F(WorldLabels, RowsThatMoveInTheOrderTakeTheirOwnSpares) {
-  std::vector<std::shared_ptr<WorldView::KeptLabel>> kept;
+  std::vector<std::shared_ptr<WorldViewProbe::KeptLabel>> kept;
   for (int i = 0; i < 6; ++i) {
-    auto k = std::make_shared<WorldView::KeptLabel>();
-    k->label = WorldView::Label("crowd-row-" + std::to_string(i),
-                                "Andarilho da estrada " + std::to_string(i), 0, 0, 1, 1, false);
+    auto k = std::make_shared<WorldViewProbe::KeptLabel>();
+    k->label =
+        WorldViewProbe::Label("crowd-row-" + std::to_string(i),
+                              "Andarilho da estrada " + std::to_string(i), 0, 0, 1, 1, false);
     k->label.typeId = "esqueleto_guerreiro_do_norte_" + std::to_string(i);
-    k->version = k->label.keptVersion = ++world->labelVersions;
+    k->version = k->label.keptVersion = ++WorldViewProbe::labelVersions(*world);
     kept.push_back(std::move(k));
   }
-  world->labels.clear();
-  world->spareLabels.clear();
+  WorldViewProbe::labels(*world).clear();
+  WorldViewProbe::spareLabels(*world).clear();
   const auto pass = [&](const std::vector<int>& order) {
-    world->spareTheLabels();
-    for (const int i : order) world->copyLabel(world->labels, kept[i], static_cast<float>(i), 0);
+    WorldViewProbe::spareTheLabels(*world);
+    for (const int i : order)
+      WorldViewProbe::copyLabel(*world, WorldViewProbe::labels(*world), kept[i],
+                                static_cast<float>(i), 0);
   };
   pass({0, 1, 2, 3, 4, 5});
   // As the renderer measures each.
-  for (WorldView::Label& label : world->labels) {
+  for (WorldViewProbe::Label& label : WorldViewProbe::labels(*world)) {
     label.widthOf = label.keptVersion;
     label.width = 7;
   }
   for (const std::vector<int>& order : std::vector<std::vector<int>>{
            {0, 2, 3, 4, 5, 1}, {5, 0, 2, 3, 4, 1}, {1, 5, 0, 2, 3, 4}, {1, 5, 0, 2, 3, 4}}) {
     pass(order);
-    ASSERT_EQ(world->labels.size(), order.size());
+    ASSERT_EQ(WorldViewProbe::labels(*world).size(), order.size());
     for (size_t j = 0; j < order.size(); ++j) {
       SCOPED_TRACE(testing::Message() << "row " << order[j] << " at " << j);
-      const WorldView::Label& label = world->labels[j];
-      const WorldView::Label& row = kept[static_cast<size_t>(order[j])]->label;
+      const WorldViewProbe::Label& label = WorldViewProbe::labels(*world)[j];
+      const WorldViewProbe::Label& row = kept[static_cast<size_t>(order[j])]->label;
       EXPECT_EQ(label.id, row.id);
       EXPECT_EQ(label.name, row.name);
       EXPECT_EQ(label.typeId, row.typeId);
@@ -358,28 +363,33 @@ TEST_F(WorldLabels, RowsThatMoveInTheOrderTakeTheirOwnSpares) {
     }
   }
   kept[2]->label.name = "Outro";
-  kept[2]->version = kept[2]->label.keptVersion = ++world->labelVersions;
+  kept[2]->version = kept[2]->label.keptVersion = ++WorldViewProbe::labelVersions(*world);
   pass({1, 5, 0, 2, 3, 4});
-  EXPECT_EQ(world->labels[3].name, "Outro");
-  EXPECT_EQ(world->labels[3].keptVersion, kept[2]->version);
-  EXPECT_NE(world->labels[3].widthOf, world->labels[3].keptVersion);
+  EXPECT_EQ(WorldViewProbe::labels(*world)[3].name, "Outro");
+  EXPECT_EQ(WorldViewProbe::labels(*world)[3].keptVersion, kept[2]->version);
+  EXPECT_NE(WorldViewProbe::labels(*world)[3].widthOf,
+            WorldViewProbe::labels(*world)[3].keptVersion);
 
-  for (WorldView::Label& label : world->labels) label.widthOf = label.keptVersion;
-  world->spareTheLabels();
+  for (WorldViewProbe::Label& label : WorldViewProbe::labels(*world))
+    label.widthOf = label.keptVersion;
+  WorldViewProbe::spareTheLabels(*world);
   for (const int i : {1, 0, 5, 2, 3, 4}) {
     if (i == 0) {
-      world->newLabel(world->labels, "crowd-row-0", "Andarilho da estrada 0", 0, 0, 1, 1, false,
-                      kept[0].get());
+      WorldViewProbe::newLabel(*world, WorldViewProbe::labels(*world), "crowd-row-0",
+                               "Andarilho da estrada 0", 0, 0, 1, 1, false, kept[0].get());
     } else {
-      world->copyLabel(world->labels, kept[static_cast<size_t>(i)], static_cast<float>(i), 0);
+      WorldViewProbe::copyLabel(*world, WorldViewProbe::labels(*world),
+                                kept[static_cast<size_t>(i)], static_cast<float>(i), 0);
     }
   }
-  ASSERT_EQ(world->labels.size(), 6u);
-  EXPECT_EQ(world->labels[1].keptVersion, 0u) << "made anew";
-  EXPECT_EQ(world->labels[1].typeId, "");
+  ASSERT_EQ(WorldViewProbe::labels(*world).size(), 6u);
+  EXPECT_EQ(WorldViewProbe::labels(*world)[1].keptVersion, 0u) << "made anew";
+  EXPECT_EQ(WorldViewProbe::labels(*world)[1].typeId, "");
   for (const size_t j : {0u, 2u, 3u, 4u, 5u}) {
     SCOPED_TRACE(testing::Message() << "at " << j);
-    EXPECT_EQ(world->labels[j].widthOf, world->labels[j].keptVersion) << "copied anew";
+    EXPECT_EQ(WorldViewProbe::labels(*world)[j].widthOf,
+              WorldViewProbe::labels(*world)[j].keptVersion)
+        << "copied anew";
   }
 }
 
@@ -387,12 +397,13 @@ TEST_F(WorldLabels, RowsThatMoveInTheOrderTakeTheirOwnSpares) {
 // a crowd that came and went does not hold its labels' room for good.
 TEST_F(WorldLabels, TheSparesOfAFrameWithManyLabelsAreBounded) {
   world->accept(unlit(state()), false, now());
-  world->labels.clear();
-  world->spareLabels.assign(WorldView::kKeptSpareLabels + 300,
-                            WorldView::Label("s", "Spare", 5, 6, 7, 8, true));
+  WorldViewProbe::labels(*world).clear();
+  WorldViewProbe::spareLabels(*world).assign(WorldViewProbe::kKeptSpareLabels + 300,
+                                             WorldViewProbe::Label("s", "Spare", 5, 6, 7, 8, true));
   draw();
-  ASSERT_FALSE(world->labels.empty());
-  EXPECT_EQ(world->spareLabels.size() + world->labels.size(), WorldView::kKeptSpareLabels);
+  ASSERT_FALSE(WorldViewProbe::labels(*world).empty());
+  EXPECT_EQ(WorldViewProbe::spareLabels(*world).size() + WorldViewProbe::labels(*world).size(),
+            WorldViewProbe::kKeptSpareLabels);
 }
 
 TEST_F(WorldLabels, WarLabelsCarryOnlyTheirSide) {
@@ -463,7 +474,7 @@ TEST_F(WorldLabels, AnOverlongNameIsCutToACharactersLongest) {
   npcs.put(Json::obj("id", "sage", "name", overlong));
   npcs.put(Json::obj("id", "guard", "name", whole));
   translated->setDisplayCatalog(Json::obj("npcs", npcs));
-  const auto names = translated->displayNames();
+  const auto names = WorldViewProbe::displayNames(*translated);
   EXPECT_EQ(names->names.at("npcs/sage"), cut);
   EXPECT_EQ(names->names.at("npcs/guard"), whole);
 }
@@ -478,10 +489,11 @@ TEST_F(WorldLabels, PlayerSkulls) {
 }
 
 TEST_F(WorldLabels, Pets) {
-  std::vector<WorldView::Label> labels;
-  translated->label(Json::obj("id", "pet1", "kind", "pet", "name", "Bolt", "hp", 4), 1, 2, false,
-                    labels);
-  translated->label(Json::obj("id", "pet2", "kind", "pet"), 1, 2, false, labels);
+  std::vector<WorldViewProbe::Label> labels;
+  WorldViewProbe::label(*translated,
+                        Json::obj("id", "pet1", "kind", "pet", "name", "Bolt", "hp", 4), 1, 2,
+                        false, labels);
+  WorldViewProbe::label(*translated, Json::obj("id", "pet2", "kind", "pet"), 1, 2, false, labels);
   ASSERT_EQ(labels.size(), 1u);
   EXPECT_EQ(labels[0].kind, "pet");
   EXPECT_EQ(labels[0].name, "Bolt");
@@ -491,7 +503,7 @@ TEST_F(WorldLabels, Pets) {
 
 TEST_F(WorldLabels, DisplayCatalog) {
   // The constructor built the table from the fixture catalogue.
-  auto names = translated->displayNames();
+  auto names = WorldViewProbe::displayNames(*translated);
   ASSERT_TRUE(names);
   EXPECT_EQ(names->names.at("monsters/rat"), "Rato");
   EXPECT_EQ(names->names.at("npcs/guard"), "Guarda");
@@ -504,7 +516,7 @@ TEST_F(WorldLabels, DisplayCatalog) {
   npcs.put(Json::obj("id", "sage", "name", "Old"));
   npcs.put(Json::obj("id", "sage", "name", "New"));
   translated->setDisplayCatalog(Json::obj("npcs", npcs));
-  names = translated->displayNames();
+  names = WorldViewProbe::displayNames(*translated);
   EXPECT_EQ(names->names.size(), 1u);
   EXPECT_EQ(names->names.at("npcs/sage"), "New");
   EXPECT_EQ(names->levelShort, "Lv.");
@@ -519,7 +531,7 @@ TEST_F(WorldLabels, DisplayCatalog) {
   monsters.put(Json::obj("name", "Sem id"));
   monsters.put(Json::obj("id", "rat", "name", "Rata"));
   translated->setDisplayCatalog(Json::obj("monsters", monsters));
-  names = translated->displayNames();
+  names = WorldViewProbe::displayNames(*translated);
   EXPECT_EQ(names->names.size(), 2u);
   EXPECT_EQ(names->names.at("monsters/bat"), "bat");
   EXPECT_EQ(names->names.at("monsters/rat"), "Rata");
@@ -556,16 +568,17 @@ class ActivityWorldLabels : public WorldTest {
     WorldView& view = *activity->worldView();
     hostQuads.clear();
     view.frame(*backend, hostQuads, 1280, 720, now());
-    const auto rat = std::find_if(view.labels.begin(), view.labels.end(),
-                                  [](const WorldView::Label& l) { return l.typeId == "rato"; });
-    if (rat == view.labels.end()) return {};
-    NativeNameRenderer& names = *view.nameRenderer;
+    const auto rat =
+        std::find_if(WorldViewProbe::labels(view).begin(), WorldViewProbe::labels(view).end(),
+                     [](const WorldViewProbe::Label& l) { return l.typeId == "rato"; });
+    if (rat == WorldViewProbe::labels(view).end()) return {};
+    NativeNameRenderer& names = *WorldViewProbe::nameRenderer(view);
     const float top = static_cast<float>(names.nameLine(*rat, text).nameTop);
     const float atlas = static_cast<float>(names.fontTexture()->id);
     std::vector<std::array<float, 3>> glyphs;
     for (int i = 0; i < WorldViewProbe::quadCount(view); ++i) {
       const float* q =
-          WorldViewProbe::quads(view).data() + static_cast<size_t>(i) * WorldView::kFloats;
+          WorldViewProbe::quads(view).data() + static_cast<size_t>(i) * WorldViewProbe::kFloats;
       if (q[0] == atlas && q[2] == top) glyphs.push_back({q[1], q[5], q[6]});
     }
     std::sort(glyphs.begin(), glyphs.end());
@@ -575,7 +588,7 @@ class ActivityWorldLabels : public WorldTest {
   }
   // The font cells of the text's inked glyphs.
   std::vector<std::pair<float, float>> cellsOf(const std::string& text) {
-    const NameFont& font = activity->worldView()->nameRenderer->bitmapFont();
+    const NameFont& font = WorldViewProbe::nameRenderer(*activity->worldView())->bitmapFont();
     std::vector<std::pair<float, float>> cells;
     for (int c : NameFont::cp1252(text)) {
       if (c == 32 || font.widths[static_cast<size_t>(c)] <= 0) continue;
@@ -597,7 +610,8 @@ TEST_F(ActivityWorldLabels, AMonsterWithoutANameShowsItsId) {
   activity->worldView()->setDisplayCatalog(activity->catalog);
   const std::string shown = "rato \u00b7 Nv. 2";
   EXPECT_EQ(ratLine(shown), cellsOf(shown));
-  EXPECT_EQ(activity->worldView()->displayNames()->names.at("monsters/rato"), "rato");
+  EXPECT_EQ(WorldViewProbe::displayNames(*activity->worldView())->names.at("monsters/rato"),
+            "rato");
 }
 
 TEST_F(ActivityWorldLabels, PlayersWearTheirTitlesAndABadOneWearsNone) {
@@ -632,16 +646,17 @@ TEST_F(ActivityWorldLabels, PlayersWearTheirTitlesAndABadOneWearsNone) {
   EXPECT_EQ(logged(), before + 1);
 
   // The title lines drawn over each player: rows of single font columns.
-  const float atlas = static_cast<float>(view.nameRenderer->fontTexture()->id);
+  const float atlas = static_cast<float>(WorldViewProbe::nameRenderer(view)->fontTexture()->id);
   const auto titleRows = [&](const std::string& id) {
-    const auto label = std::find_if(view.labels.begin(), view.labels.end(),
-                                    [&](const WorldView::Label& l) { return l.id == id; });
-    EXPECT_NE(label, view.labels.end()) << id;
-    if (label == view.labels.end()) return std::vector<float>();
+    const auto label =
+        std::find_if(WorldViewProbe::labels(view).begin(), WorldViewProbe::labels(view).end(),
+                     [&](const WorldViewProbe::Label& l) { return l.id == id; });
+    EXPECT_NE(label, WorldViewProbe::labels(view).end()) << id;
+    if (label == WorldViewProbe::labels(view).end()) return std::vector<float>();
     std::vector<float> rows;
     for (int i = 0; i < WorldViewProbe::quadCount(view); ++i) {
       const float* q =
-          WorldViewProbe::quads(view).data() + static_cast<size_t>(i) * WorldView::kFloats;
+          WorldViewProbe::quads(view).data() + static_cast<size_t>(i) * WorldViewProbe::kFloats;
       if (q[0] == atlas && q[7] == 1 && std::abs(q[1] - label->x) < 120 &&
           std::find(rows.begin(), rows.end(), q[2]) == rows.end())
         rows.push_back(q[2]);
@@ -656,9 +671,10 @@ TEST_F(ActivityWorldLabels, PlayersWearTheirTitlesAndABadOneWearsNone) {
   };
   for (const Row& row : {Row{"gm", 4, true, 2}, Row{"bad", 0, false, 0}, Row{"p1", 1, true, 1}}) {
     SCOPED_TRACE(row.id);
-    const auto label = std::find_if(view.labels.begin(), view.labels.end(),
-                                    [&](const WorldView::Label& l) { return l.id == row.id; });
-    ASSERT_NE(label, view.labels.end());
+    const auto label =
+        std::find_if(WorldViewProbe::labels(view).begin(), WorldViewProbe::labels(view).end(),
+                     [&](const WorldViewProbe::Label& l) { return l.id == row.id; });
+    ASSERT_NE(label, WorldViewProbe::labels(view).end());
     EXPECT_EQ(label->staffGroup, row.group);
     EXPECT_EQ(label->originTitle, row.origin);
     EXPECT_EQ(titleRows(row.id).size(), row.lines);
@@ -681,7 +697,7 @@ TEST_F(ActivityWorldLabels, BadStaffGroupsAreToldOnceForAllRowsWithTheValueCut) 
   s.put("entities", rows);
   activity->snapshot = s;
   WorldView& view = *activity->worldView();
-  view.unknownLogged.clear();
+  WorldViewProbe::unknownLogged(view).clear();
   view.accept(s);
   for (int i = 0; i < 3; ++i) {
     hostQuads.clear();
@@ -689,8 +705,8 @@ TEST_F(ActivityWorldLabels, BadStaffGroupsAreToldOnceForAllRowsWithTheValueCut) 
   }
   // One kind for every such row: the budget of kinds is not spent on
   // ordinary rows.
-  EXPECT_EQ(view.unknownLogged.count("titles"), 1u);
-  EXPECT_LT(view.unknownLogged.size(), 8u);
+  EXPECT_EQ(WorldViewProbe::unknownLogged(view).count("titles"), 1u);
+  EXPECT_LT(WorldViewProbe::unknownLogged(view).size(), 8u);
 }
 
 TEST_F(ActivityWorldLabels, ALanguageSwitchRenamesTheCreaturesOnTheNextFrame) {
@@ -716,17 +732,17 @@ TEST_F(ActivityWorldLabels, ALanguageSwitchRenamesTheCreaturesOnTheNextFrame) {
 // the scale give it now.
 TEST_F(ActivityWorldLabels, AKeptLabelsMeasureFollowsTheLanguageTheRowAndTheScale) {
   WorldView& view = *activity->worldView();
-  const NameFont& font = view.nameRenderer->bitmapFont();
-  const auto rat = [&]() -> const WorldView::Label* {
-    for (const WorldView::Label& l : view.labels)
+  const NameFont& font = WorldViewProbe::nameRenderer(view)->bitmapFont();
+  const auto rat = [&]() -> const WorldViewProbe::Label* {
+    for (const WorldViewProbe::Label& l : WorldViewProbe::labels(view))
       if (l.typeId == "rato") return &l;
     return nullptr;
   };
   // The width of the area the frame placed the rat's label in.
   const auto placedWidth = [&](int scale) -> float {
-    const WorldView::Label* label = rat();
+    const WorldViewProbe::Label* label = rat();
     if (label == nullptr) return -1;
-    for (const NativeNameRenderer::Area& a : view.nameRenderer->placedAreas_)
+    for (const NativeNameRenderer::Area& a : WorldViewProbe::nameRenderer(view)->placedAreas_)
       if (std::abs((a[0] + a[2]) / 2 - label->x) <= static_cast<float>(scale) && a[1] < label->y &&
           label->y < a[3])
         return a[2] - a[0];

@@ -48,7 +48,7 @@ class WorldTextures : public WorldTest {
     // The first frame adopts the presenter.
     hostQuads.clear();
     world->frame(*counting, hostQuads, 1280, 720, now());
-    ASSERT_EQ(world->backend, counting.get());
+    ASSERT_EQ(WorldViewProbe::backend(*world), counting.get());
   }
   void TearDown() override {
     WorldTest::TearDown();
@@ -56,7 +56,7 @@ class WorldTextures : public WorldTest {
   }
   std::string unreadable(const std::string& path) {
     try {
-      world->textureNow(path);
+      WorldViewProbe::textureNow(*world, path);
     } catch (const droid::IllegalStateException& e) {
       return e.what();
     }
@@ -68,22 +68,23 @@ class WorldTextures : public WorldTest {
 // A texture whose decode has finished is taken in on the UI thread without
 // an allocation of ours: its cache entry was made on the decoding thread.
 TEST_F(WorldTextures, TakingInADecodedTextureAllocatesNothingOfOurs) {
-  EXPECT_FALSE(world->texture(kSpark));
+  EXPECT_FALSE(WorldViewProbe::texture(*world, kSpark));
   {
     std::unique_lock<std::mutex> lock(WorldViewProbe::decodes(*world)->mutex);
     WorldViewProbe::decodes(*world)->ready.wait(
         lock, [&] { return WorldViewProbe::decodes(*world)->finished.count(kSpark) != 0; });
   }
-  std::shared_ptr<WorldView::Texture> t;
+  std::shared_ptr<WorldViewProbe::Texture> t;
   const std::string path = kSpark;
   counting->stand_in = true;
-  const long long made = ::test::AllocationCount::ours([&] { t = world->texture(path); });
+  const long long made =
+      ::test::AllocationCount::ours([&] { t = WorldViewProbe::texture(*world, path); });
   counting->stand_in = false;
   ASSERT_TRUE(t);
   EXPECT_EQ(t->height, 64);
   EXPECT_EQ(t->width, 128);
   EXPECT_NE(t->id, 0u);
-  EXPECT_EQ(world->texture(kSpark), t);
+  EXPECT_EQ(WorldViewProbe::texture(*world, kSpark), t);
   EXPECT_EQ(counting->uploads, 1);
   if (::test::AllocationCount::available()) {
     EXPECT_EQ(made, 0);
@@ -91,22 +92,22 @@ TEST_F(WorldTextures, TakingInADecodedTextureAllocatesNothingOfOurs) {
 }
 
 TEST_F(WorldTextures, DecodeOnceThenUpload) {
-  EXPECT_FALSE(world->texture(kSpark));
-  EXPECT_FALSE(world->texture(kSpark));
+  EXPECT_FALSE(WorldViewProbe::texture(*world, kSpark));
+  EXPECT_FALSE(WorldViewProbe::texture(*world, kSpark));
   {
     std::lock_guard<std::mutex> lock(WorldViewProbe::decodes(*world)->mutex);
     EXPECT_TRUE(WorldViewProbe::decodes(*world)->pending.count(kSpark) ||
                 WorldViewProbe::decodes(*world)->finished.count(kSpark));
   }
-  EXPECT_EQ(world->decoder->queued() <= 1, true);
-  auto t = world->textureNow(kSpark);
+  EXPECT_EQ(WorldViewProbe::decoder(*world)->queued() <= 1, true);
+  auto t = WorldViewProbe::textureNow(*world, kSpark);
   ASSERT_TRUE(t);
   EXPECT_NE(t->id, 0u);
   EXPECT_EQ(t->width, 128);
   EXPECT_EQ(t->height, 64);
   EXPECT_EQ(counting->uploads, 1);
-  EXPECT_EQ(world->texture(kSpark), t);
-  world->prefetch(kSpark);  // cached: nothing
+  EXPECT_EQ(WorldViewProbe::texture(*world, kSpark), t);
+  WorldViewProbe::prefetch(*world, kSpark);  // cached: nothing
   EXPECT_EQ(counting->uploads, 1);
   std::lock_guard<std::mutex> lock(WorldViewProbe::decodes(*world)->mutex);
   EXPECT_TRUE(WorldViewProbe::decodes(*world)->pending.empty());
@@ -117,7 +118,7 @@ TEST_F(WorldTextures, AnUnreadablePathFailsOnceThenQueuesAgain) {
   const std::string path = "/game-assets/missing.webp";
   EXPECT_EQ(unreadable(path), "Não foi possível ler o recurso: " + path);
   // The failure was reported; the next request decodes again.
-  EXPECT_FALSE(world->texture(path));
+  EXPECT_FALSE(WorldViewProbe::texture(*world, path));
   std::lock_guard<std::mutex> lock(WorldViewProbe::decodes(*world)->mutex);
   EXPECT_TRUE(WorldViewProbe::decodes(*world)->pending.count(path) ||
               WorldViewProbe::decodes(*world)->finished.count(path));
@@ -125,36 +126,36 @@ TEST_F(WorldTextures, AnUnreadablePathFailsOnceThenQueuesAgain) {
 
 TEST_F(WorldTextures, PackagedOrContentByThePathsStart) {
   // From the packaged assets of the install folder.
-  EXPECT_EQ(world->textureNow("gvg/x")->width, 3);
-  EXPECT_EQ(world->textureNow("plunder/x")->width, 5);
-  EXPECT_EQ(world->textureNow("survival-icons.png")->width, 32 * 48);
+  EXPECT_EQ(WorldViewProbe::textureNow(*world, "gvg/x")->width, 3);
+  EXPECT_EQ(WorldViewProbe::textureNow(*world, "plunder/x")->width, 5);
+  EXPECT_EQ(WorldViewProbe::textureNow(*world, "survival-icons.png")->width, 32 * 48);
   // From the content files, which hold none of these.
   EXPECT_EQ(unreadable("gvg"), "Não foi possível ler o recurso: gvg");
   EXPECT_EQ(unreadable("a/gvg/x"), "Não foi possível ler o recurso: a/gvg/x");
 }
 
 TEST_F(WorldTextures, BuiltInTextures) {
-  auto white = world->whiteTexture();
-  EXPECT_EQ(world->whiteTexture(), white);
+  auto white = WorldViewProbe::whiteTexture(*world);
+  EXPECT_EQ(WorldViewProbe::whiteTexture(*world), white);
   EXPECT_EQ(counting->uploads, 1);
   EXPECT_EQ(white->width, 1);
-  auto combat = world->frameTexture(true);
-  auto peaceful = world->frameTexture(false);
+  auto combat = WorldViewProbe::frameTexture(*world, true);
+  auto peaceful = WorldViewProbe::frameTexture(*world, false);
   EXPECT_NE(combat->id, peaceful->id);
   EXPECT_EQ(combat->width, 64);
-  EXPECT_EQ(world->frameTexture(true), combat);
+  EXPECT_EQ(WorldViewProbe::frameTexture(*world, true), combat);
   EXPECT_EQ(counting->uploads, 3);
   // A new presenter forgets the old one's textures.
   hostQuads.clear();
   world->frame(*backend, hostQuads, 1280, 720, now());
-  EXPECT_TRUE(world->textures.empty());
+  EXPECT_TRUE(WorldViewProbe::textures(*world).empty());
   EXPECT_EQ(world->apiName, std::string(backend->api()));
 }
 
 TEST_F(WorldTextures, UploadNeedsAPresenter) {
   auto bitmap = droid::Bitmap::createBitmap(1, 1, droid::Bitmap::ARGB_8888);
   try {
-    WorldView::upload(nullptr, bitmap);
+    WorldViewProbe::upload(nullptr, bitmap);
     ADD_FAILURE();
   } catch (const droid::IllegalStateException& e) {
     EXPECT_STREQ(e.what(), "Renderizador nativo indisponível.");

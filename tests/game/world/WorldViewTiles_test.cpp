@@ -10,6 +10,7 @@
 #include "game/common/Json.h"
 #include "game/world/Terrain.h"
 #include "game/world/world_fixture.h"
+#include "game/world/world_view_probe.h"
 #include "render/backend.h"
 
 namespace orvek::test {
@@ -50,7 +51,7 @@ class TileTest : public WorldTest {
     draw();
     std::vector<const float*> out;
     for (int i = 0; i < records(); ++i) {
-      const float* q = hostQuads.data() + static_cast<size_t>(i) * WorldView::kFloats;
+      const float* q = hostQuads.data() + static_cast<size_t>(i) * WorldViewProbe::kFloats;
       if (q[0] == static_cast<float>(sheet->id)) out.push_back(q);
     }
     return out;
@@ -60,7 +61,7 @@ class TileTest : public WorldTest {
   float screenX(int x) const { return static_cast<float>(x) * tile() + world->cameraX.load(); }
   float screenY(int y) const { return static_cast<float>(y) * tile() + world->cameraY.load(); }
 
-  std::shared_ptr<WorldView::Texture> sheet;
+  std::shared_ptr<WorldViewProbe::Texture> sheet;
 };
 
 TEST_F(TileTest, DrawOrderByFloorAndRankAndTheSplit) {
@@ -70,13 +71,15 @@ TEST_F(TileTest, DrawOrderByFloorAndRankAndTheSplit) {
                            tileOf(10, 8, 7, "borda", 7)}));
   const std::vector<const float*> quads = drawTiles();
   std::vector<long long> order;
-  for (const WorldView::TileDraw& d : world->tileDraws) order.push_back(d.gid);
+  for (const WorldViewProbe::TileDraw& d : WorldViewProbe::tileDraws(*world))
+    order.push_back(d.gid);
   // Floor 8 first, floor 6 last; on one floor chao, borda, objetos, the rest;
   // equal keys keep the order of the list.
   EXPECT_EQ(order, std::vector<long long>({2, 5, 6, 7, 4, 1, 3}));
-  EXPECT_EQ(WorldView::splitPoint(world->tileDraws, 7), 5u);
+  EXPECT_EQ(WorldViewProbe::splitPoint(WorldViewProbe::tileDraws(*world), 7), 5u);
   // Without a rank-3000 tile on the player's floor everything lies below.
-  EXPECT_EQ(WorldView::splitPoint(world->tileDraws, 8), world->tileDraws.size());
+  EXPECT_EQ(WorldViewProbe::splitPoint(WorldViewProbe::tileDraws(*world), 8),
+            WorldViewProbe::tileDraws(*world).size());
   ASSERT_EQ(quads.size(), 7u);
   EXPECT_FLOAT_EQ(quads[0][1], screenX(10));
   EXPECT_FLOAT_EQ(quads[0][2], screenY(8));
@@ -86,7 +89,7 @@ TEST_F(TileTest, DrawOrderByFloorAndRankAndTheSplit) {
   EXPECT_EQ(quads[0][6], 0);
   EXPECT_EQ(quads[0][7], 16);
   // The sheet was prefetched once for the whole list.
-  EXPECT_EQ(world->textures.count(kSheet), 1u);
+  EXPECT_EQ(WorldViewProbe::textures(*world).count(kSheet), 1u);
 }
 
 TEST_F(TileTest, FlipBitsFadedLayerAndOpacity) {
@@ -150,7 +153,7 @@ TEST_F(TileTest, GatesSinkAndSettle) {
   draw();
   int drawn = 0;
   for (int i = 0; i < records(); ++i) {
-    const float* q = hostQuads.data() + static_cast<size_t>(i) * WorldView::kFloats;
+    const float* q = hostQuads.data() + static_cast<size_t>(i) * WorldViewProbe::kFloats;
     if (q[0] != static_cast<float>(sheet->id)) continue;
     ++drawn;
     EXPECT_NEAR(q[2], screenY(8) + 0.125f * tile(), 1e-3);
@@ -172,10 +175,10 @@ TEST_F(TileTest, AnIdNoSheetOwnsFailsTheFrame) {
 }
 
 TEST_F(TileTest, TileLightsAndTheOverlay) {
-  EXPECT_EQ(world->tileLight(10), Daylight::kindIndex("torch"));
-  EXPECT_EQ(world->tileLight(11), Daylight::kindIndex("flame"));
-  EXPECT_EQ(world->tileLight(1), -1);
-  EXPECT_EQ(world->tileLight(11 | (1LL << 31)), Daylight::kindIndex("flame"));
+  EXPECT_EQ(WorldViewProbe::tileLight(*world, 10), Daylight::kindIndex("torch"));
+  EXPECT_EQ(WorldViewProbe::tileLight(*world, 11), Daylight::kindIndex("flame"));
+  EXPECT_EQ(WorldViewProbe::tileLight(*world, 1), -1);
+  EXPECT_EQ(WorldViewProbe::tileLight(*world, 11 | (1LL << 31)), Daylight::kindIndex("flame"));
   droid::JSONObject s = withTiles({tileOf(4, 4, 7, "objetos", 10), tileOf(6, 6, 8, "objetos", 10),
                                    tileOf(5, 5, 7, "objetos", 11)});
   s.put("daylight", droid::Obj(Json::obj("dayTime", 0.8, "zone", "surface")));
@@ -183,11 +186,11 @@ TEST_F(TileTest, TileLightsAndTheOverlay) {
   drawTiles();
   // The torch and the brazier of floor 7, the player's light and that of the
   // other player on the floor.
-  ASSERT_EQ(world->dayCycle.lightCount, 4);
-  EXPECT_EQ(world->dayCycle.lights[12], 9.5);
-  EXPECT_EQ(world->dayCycle.lights[0], 4.5);
-  EXPECT_EQ(world->dayCycle.lights[2], 4.0);
-  EXPECT_EQ(world->dayCycle.lights[6], 3.5);
+  ASSERT_EQ(WorldViewProbe::dayCycle(*world).lightCount, 4);
+  EXPECT_EQ(WorldViewProbe::dayCycle(*world).lights[12], 9.5);
+  EXPECT_EQ(WorldViewProbe::dayCycle(*world).lights[0], 4.5);
+  EXPECT_EQ(WorldViewProbe::dayCycle(*world).lights[2], 4.0);
+  EXPECT_EQ(WorldViewProbe::dayCycle(*world).lights[6], 3.5);
   int overlay = 0;
   for (int i = 0; i < records(); ++i) {
     overlay += hostQuads[static_cast<size_t>(i) * 12 + 10] == 48;

@@ -27,69 +27,73 @@ TEST_F(WorldTest, MonsterStepDurations) {
   };
   const Case cases[] = {{100, 300}, {250, 300}, {251, 300}, {301, 400}, {1999, 2000}, {5000, 2000}};
   for (const Case& c : cases) {
-    world->definitions["monsters/t"] = Json::obj("id", "t", "speed", c.speed);
-    EXPECT_FLOAT_EQ(world->actorMoveDuration(monster("t")), c.want) << c.speed;
+    WorldViewProbe::definitions(*world)["monsters/t"] = Json::obj("id", "t", "speed", c.speed);
+    EXPECT_FLOAT_EQ(WorldViewProbe::actorMoveDuration(*world, monster("t")), c.want) << c.speed;
   }
-  world->definitions["monsters/t"] = Json::obj("id", "t");
+  WorldViewProbe::definitions(*world)["monsters/t"] = Json::obj("id", "t");
   try {
-    world->actorMoveDuration(monster("t"));
+    WorldViewProbe::actorMoveDuration(*world, monster("t"));
     ADD_FAILURE() << "no failure";
   } catch (const droid::IllegalArgumentException& e) {
     EXPECT_STREQ(e.what(), "Monster movement definition is missing: t");
   }
-  EXPECT_FLOAT_EQ(world->actorMoveDuration(Json::obj("kind", "npc")), 140);
+  EXPECT_FLOAT_EQ(WorldViewProbe::actorMoveDuration(*world, Json::obj("kind", "npc")), 140);
   // The catalogue's definitions are there under their sections.
-  EXPECT_EQ(world->definitions.count("npcs/guard"), 1u);
-  EXPECT_EQ(world->definitions.count("monsters/rat"), 1u);
+  EXPECT_EQ(WorldViewProbe::definitions(*world).count("npcs/guard"), 1u);
+  EXPECT_EQ(WorldViewProbe::definitions(*world).count("monsters/rat"), 1u);
 }
 
 TEST_F(WorldTest, TracksFollowSteps) {
   auto actor = Json::obj("id", "a", "kind", "npc", "x", 1, "y", 1);
-  world->receiveActor(actor, 1000);
+  WorldViewProbe::receiveActor(*world, actor, 1000);
   auto& track = *WorldViewProbe::tracks(*world).at("a");
   EXPECT_FALSE(track.moving);
   EXPECT_EQ(track.walkSince, 1000);
   // A step 100 ms later keeps the walk going.
-  world->receiveActor(Json::obj("id", "a", "kind", "npc", "x", 2, "y", 1), 1100);
+  WorldViewProbe::receiveActor(*world, Json::obj("id", "a", "kind", "npc", "x", 2, "y", 1), 1100);
   EXPECT_TRUE(track.moving);
   EXPECT_EQ(track.walkSince, 1000);
   EXPECT_FLOAT_EQ(track.duration, 140);
   // Mid-segment, the next step starts from the drawn point.
-  world->receiveActor(Json::obj("id", "a", "kind", "npc", "x", 3, "y", 1), 1170);
+  WorldViewProbe::receiveActor(*world, Json::obj("id", "a", "kind", "npc", "x", 3, "y", 1), 1170);
   EXPECT_FLOAT_EQ(track.from.x, 1.5f);
   EXPECT_FLOAT_EQ(track.sample(1240).x, 2.25f);
   EXPECT_FLOAT_EQ(track.sample(1310).x, 3);
   // 300 ms after: a new walk.
-  world->receiveActor(Json::obj("id", "a", "kind", "npc", "x", 4, "y", 1), 1470);
+  WorldViewProbe::receiveActor(*world, Json::obj("id", "a", "kind", "npc", "x", 4, "y", 1), 1470);
   EXPECT_EQ(track.walkSince, 1470);
   // The same point and floor again: nothing changes.
-  world->receiveActor(Json::obj("id", "a", "kind", "npc", "x", 4, "y", 1), 1500);
+  WorldViewProbe::receiveActor(*world, Json::obj("id", "a", "kind", "npc", "x", 4, "y", 1), 1500);
   EXPECT_EQ(track.start, 1470);
   // A floor change in place: a zero-length segment with a new duration.
-  world->receiveActor(Json::obj("id", "a", "kind", "npc", "x", 4, "y", 1, "floor", 6), 1700);
+  WorldViewProbe::receiveActor(
+      *world, Json::obj("id", "a", "kind", "npc", "x", 4, "y", 1, "floor", 6), 1700);
   EXPECT_EQ(track.start, 1700);
   EXPECT_TRUE(track.moving);
   EXPECT_FLOAT_EQ(track.sample(1750).x, 4);
   // Dead, it still slides to its last points; back alive, it jumps.
-  world->receiveActor(Json::obj("id", "a", "kind", "npc", "x", 5, "y", 1, "floor", 6, "hp", 0),
-                      1800);
+  WorldViewProbe::receiveActor(
+      *world, Json::obj("id", "a", "kind", "npc", "x", 5, "y", 1, "floor", 6, "hp", 0), 1800);
   EXPECT_TRUE(track.dead);
   EXPECT_TRUE(track.moving);
-  world->receiveActor(Json::obj("id", "a", "kind", "npc", "x", 9, "y", 9, "floor", 6, "hp", 5),
-                      1810);
+  WorldViewProbe::receiveActor(
+      *world, Json::obj("id", "a", "kind", "npc", "x", 9, "y", 9, "floor", 6, "hp", 5), 1810);
   EXPECT_FALSE(track.moving);
   EXPECT_FLOAT_EQ(track.sample(1810).x, 9);
   EXPECT_EQ(track.walkSince, 1810);
   // State text changes are timed.
-  world->receiveActor(
+  WorldViewProbe::receiveActor(
+      *world,
       Json::obj("id", "a", "kind", "npc", "x", 9, "y", 9, "floor", 6, "hp", 5, "state", "attack"),
       1900);
   EXPECT_EQ(track.stateSince, 1900);
 }
 
 TEST_F(WorldTest, AMonsterWithoutDefinitionFailsWhenItMoves) {
-  world->receiveActor(monster("ghost", 1), 1000);  // a new track asks for no duration
-  EXPECT_THROW(world->receiveActor(monster("ghost", 2), 1100), droid::IllegalArgumentException);
+  WorldViewProbe::receiveActor(*world, monster("ghost", 1),
+                               1000);  // a new track asks for no duration
+  EXPECT_THROW(WorldViewProbe::receiveActor(*world, monster("ghost", 2), 1100),
+               droid::IllegalArgumentException);
 }
 
 TEST_F(WorldTest, UpdateTracksStartsAndExpiresSprites) {
@@ -101,27 +105,27 @@ TEST_F(WorldTest, UpdateTracksStartsAndExpiresSprites) {
                        .put(Json::obj("id", "c", "fx", "silent", "x", 1, "y", 1))  // no url
                        .put(Json::obj("id", "d", "skillId", "fire", "type", "cast")));
   world->accept(s, false, 5000);
-  ASSERT_TRUE(world->updateTracks(5000));
-  ASSERT_EQ(world->effects.size(), 3u);
+  ASSERT_TRUE(WorldViewProbe::updateTracks(*world, 5000));
+  ASSERT_EQ(WorldViewProbe::effects(*world).size(), 3u);
   EXPECT_EQ(WorldViewProbe::tracks(*world).size(), 5u);  // four entities and the player
   // "durationMs" 50 still lives 100 ms; 8 frames of 100 ms live 800 ms.
-  world->updateTracks(5100);
-  EXPECT_EQ(world->effects.size(), 3u);
-  world->updateTracks(5101);
-  EXPECT_EQ(world->effects.size(), 2u);
-  world->updateTracks(5801);
-  EXPECT_TRUE(world->effects.empty());
+  WorldViewProbe::updateTracks(*world, 5100);
+  EXPECT_EQ(WorldViewProbe::effects(*world).size(), 3u);
+  WorldViewProbe::updateTracks(*world, 5101);
+  EXPECT_EQ(WorldViewProbe::effects(*world).size(), 2u);
+  WorldViewProbe::updateTracks(*world, 5801);
+  EXPECT_TRUE(WorldViewProbe::effects(*world).empty());
   // The same ids in a new state start nothing again.
   world->accept(Json::copy(s), false, 6000);
-  world->updateTracks(6000);
-  EXPECT_TRUE(world->effects.empty());
+  WorldViewProbe::updateTracks(*world, 6000);
+  EXPECT_TRUE(WorldViewProbe::effects(*world).empty());
   // Tracks of actors that left are dropped.
   auto alone = Json::copy(s);
   alone.put("entities", droid::JSONArray());
   world->accept(alone, false, 6100);
-  world->updateTracks(6100);
+  WorldViewProbe::updateTracks(*world, 6100);
   EXPECT_EQ(WorldViewProbe::tracks(*world).size(), 1u);
-  EXPECT_TRUE(world->playerFrame.has_value());
+  EXPECT_TRUE(WorldViewProbe::playerFrame(*world).has_value());
 }
 
 TEST_F(WorldTest, PastTheirBoundSeenEffectsForgetOnlyWhatIsNoLongerListed) {
@@ -135,18 +139,18 @@ TEST_F(WorldTest, PastTheirBoundSeenEffectsForgetOnlyWhatIsNoLongerListed) {
     return s;
   };
   world->accept(withEffects(0), false, 5000);
-  world->updateTracks(5000);
-  ASSERT_EQ(world->effects.size(), 1u);
+  WorldViewProbe::updateTracks(*world, 5000);
+  ASSERT_EQ(WorldViewProbe::effects(*world).size(), 1u);
   // More keys than the bound, every one still listed: none is forgotten.
-  world->accept(withEffects(static_cast<int>(WorldView::kSeenEffects)), false, 5100);
-  world->updateTracks(5100);
-  EXPECT_EQ(WorldViewProbe::seenEffects(*world).size(), WorldView::kSeenEffects + 1);
+  world->accept(withEffects(static_cast<int>(WorldViewProbe::kSeenEffects)), false, 5100);
+  WorldViewProbe::updateTracks(*world, 5100);
+  EXPECT_EQ(WorldViewProbe::seenEffects(*world).size(), WorldViewProbe::kSeenEffects + 1);
   // The next state lists only the running effect: it goes on without a
   // restart, and the keys no longer listed go.
   world->accept(withEffects(0), false, 5200);
-  world->updateTracks(5200);
-  ASSERT_EQ(world->effects.size(), 1u);
-  EXPECT_EQ(world->effects[0].start, 5000);
+  WorldViewProbe::updateTracks(*world, 5200);
+  ASSERT_EQ(WorldViewProbe::effects(*world).size(), 1u);
+  EXPECT_EQ(WorldViewProbe::effects(*world)[0].start, 5000);
   EXPECT_EQ(WorldViewProbe::seenEffects(*world), std::unordered_set<std::string>{"kept"});
 }
 
@@ -155,9 +159,9 @@ TEST_F(WorldTest, ActorsWithPets) {
       "entities", droid::JSONArray().put(Json::obj("id", "a", "pet", Json::obj("id", "ap"))).put(3),
       "player", Json::obj("id", "p", "pet", Json::obj("id", "pp")));
   std::string ids;
-  for (const auto& a : WorldView::actorsWithPets(s)) ids += a.optString("id") + ",";
+  for (const auto& a : WorldViewProbe::actorsWithPets(s)) ids += a.optString("id") + ",";
   EXPECT_EQ(ids, "a,p,ap,pp,");
-  EXPECT_EQ(WorldView::actorsWithPets(droid::JSONObject()).size(), 1u);
+  EXPECT_EQ(WorldViewProbe::actorsWithPets(droid::JSONObject()).size(), 1u);
 }
 
 TEST_F(WorldTest, ARowBroughtAgainKeepsWhatWasReadOfItAndANewRowIsReadAnew) {
@@ -169,19 +173,19 @@ TEST_F(WorldTest, ARowBroughtAgainKeepsWhatWasReadOfItAndANewRowIsReadAnew) {
   owner.put("pet", fox);
   world->accept(s, false, 1000);
   draw();
-  const auto sceneOf = [&](const std::string& id) -> const WorldView::SceneActor* {
-    for (const auto& scene : world->sceneActors)
+  const auto sceneOf = [&](const std::string& id) -> const WorldViewProbe::SceneActor* {
+    for (const auto& scene : WorldViewProbe::sceneActors(*world))
       if (scene->actor.optString("id") == id) return scene.get();
     return nullptr;
   };
-  const WorldView::SceneActor* first = sceneOf("p2");
+  const WorldViewProbe::SceneActor* first = sceneOf("p2");
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->pet.identity(), fox.identity());
   ASSERT_NE(sceneOf("pet1"), nullptr);
   // The frame read the drawn rows once, as their named reads give them.
   ASSERT_TRUE(first->readDone);
   EXPECT_EQ(first->read.direction, owner.optString("direction", "S"));
-  EXPECT_EQ(first->read.kind, WorldView::ActorRead::Kind::Player);
+  EXPECT_EQ(first->read.kind, WorldViewProbe::ActorRead::Kind::Player);
 
   // The next state shares the owner's row: it keeps its reads and the pet
   // read then, even where the row itself says otherwise now; the rat comes
@@ -196,15 +200,15 @@ TEST_F(WorldTest, ARowBroughtAgainKeepsWhatWasReadOfItAndANewRowIsReadAnew) {
   auto later = unlit(state());
   later.put("entities", next);
   world->accept(later, false, 1100);
-  world->updateTracks(1100);
-  const WorldView::SceneActor* kept = sceneOf("p2");
+  WorldViewProbe::updateTracks(*world, 1100);
+  const WorldViewProbe::SceneActor* kept = sceneOf("p2");
   ASSERT_NE(kept, nullptr);
   EXPECT_EQ(kept->pet.identity(), fox.identity());
   EXPECT_NE(sceneOf("pet1"), nullptr);
   EXPECT_EQ(sceneOf("pet2"), nullptr);
   EXPECT_TRUE(kept->readDone);
   EXPECT_EQ(kept->reads().direction, "S");
-  const WorldView::SceneActor* changed = sceneOf("m1");
+  const WorldViewProbe::SceneActor* changed = sceneOf("m1");
   ASSERT_NE(changed, nullptr);
   EXPECT_FALSE(changed->readDone);
   EXPECT_EQ(changed->reads().direction, "O");
@@ -216,7 +220,7 @@ TEST_F(WorldTest, ARowBroughtAgainKeepsWhatWasReadOfItAndANewRowIsReadAnew) {
   auto last = unlit(state());
   last.put("entities", third);
   world->accept(last, false, 1200);
-  world->updateTracks(1200);
+  WorldViewProbe::updateTracks(*world, 1200);
   EXPECT_EQ(sceneOf("pet1"), nullptr);
   ASSERT_NE(sceneOf("pet2"), nullptr);
   EXPECT_EQ(sceneOf("p2")->reads().direction, "N");
@@ -240,11 +244,11 @@ TEST_F(WorldTest, RowsBroughtAgainInAnotherOrderAreFoundWhereverTheyStand) {
     for (const auto& row : list) entities.put(row);
     s.put("entities", entities);
     world->accept(s, false, time);
-    world->updateTracks(time);
-    ASSERT_EQ(world->sceneActors.size(), list.size() + 1);
+    WorldViewProbe::updateTracks(*world, time);
+    ASSERT_EQ(WorldViewProbe::sceneActors(*world).size(), list.size() + 1);
   };
   take(rows, 1000);
-  for (const auto& scene : world->sceneActors) scene->reads();
+  for (const auto& scene : WorldViewProbe::sceneActors(*world)) scene->reads();
   std::vector<droid::JSONObject> fresh;
   for (int i = 0; i < 12; ++i) fresh.push_back(Json::copy(rows[static_cast<size_t>(i)]));
   struct Case {
@@ -266,11 +270,12 @@ TEST_F(WorldTest, RowsBroughtAgainInAnotherOrderAreFoundWhereverTheyStand) {
   long long time = 1100;
   for (const Case& c : cases) {
     take(rows, time++);
-    for (const auto& scene : world->sceneActors) scene->reads();
+    for (const auto& scene : WorldViewProbe::sceneActors(*world)) scene->reads();
     take(c.list, time++);
     size_t kept = 0;
-    for (const auto& scene : world->sceneActors) {
-      if (scene->actor.identity() == world->latestState.optJSONObject("player").identity())
+    for (const auto& scene : WorldViewProbe::sceneActors(*world)) {
+      if (scene->actor.identity() ==
+          WorldViewProbe::latestState(*world).optJSONObject("player").identity())
         continue;
       EXPECT_NE(scene->track, nullptr) << c.name;
       if (scene->readDone) ++kept;
@@ -287,10 +292,11 @@ TEST_F(WorldTest, TheSpansOfAStateAreWhatItsSceneActorsAndTracksSay) {
   // frame, and a state of another player.
   const auto expectFresh = [&](const char* step) {
     SCOPED_TRACE(step);
-    ASSERT_EQ(world->sceneSpans.size(), world->sceneActors.size());
-    for (size_t k = 0; k < world->sceneActors.size(); ++k) {
-      const WorldView::SceneActor& scene = *world->sceneActors[k];
-      const WorldView::SceneSpan& span = world->sceneSpans[k];
+    ASSERT_EQ(WorldViewProbe::sceneSpans(*world).size(),
+              WorldViewProbe::sceneActors(*world).size());
+    for (size_t k = 0; k < WorldViewProbe::sceneActors(*world).size(); ++k) {
+      const WorldViewProbe::SceneActor& scene = *WorldViewProbe::sceneActors(*world)[k];
+      const WorldViewProbe::SceneSpan& span = WorldViewProbe::sceneSpans(*world)[k];
       SCOPED_TRACE(scene.actor.optString("id"));
       EXPECT_EQ(span.row, scene.actor.identity());
       EXPECT_EQ(span.track, scene.track.get());
@@ -301,16 +307,16 @@ TEST_F(WorldTest, TheSpansOfAStateAreWhatItsSceneActorsAndTracksSay) {
       EXPECT_EQ(span.refused, scene.refused);
       ASSERT_EQ(span.tracked, scene.track != nullptr);
       if (!scene.track) continue;
-      const WorldView::PointF& to = scene.track->to;
+      const WorldViewProbe::PointF& to = scene.track->to;
       EXPECT_EQ(std::memcmp(&span.toX, &to.x, sizeof(float)), 0);
       EXPECT_EQ(std::memcmp(&span.toY, &to.y, sizeof(float)), 0);
       // The same verdict as the track's own, about the track's ends and
       // between them.
       const float nan = std::nanf("");
-      for (const WorldView::CellBounds& bounds :
-           {WorldView::CellBounds{0, 30, 0, 30}, WorldView::CellBounds{9, 9, 8, 8},
-            WorldView::CellBounds{14.5f, 14.5f, 0, 30}, WorldView::CellBounds{-5, 3, -5, 3},
-            WorldView::CellBounds{nan, 30, 0, 30}}) {
+      for (const WorldViewProbe::CellBounds& bounds :
+           {WorldViewProbe::CellBounds{0, 30, 0, 30}, WorldViewProbe::CellBounds{9, 9, 8, 8},
+            WorldViewProbe::CellBounds{14.5f, 14.5f, 0, 30},
+            WorldViewProbe::CellBounds{-5, 3, -5, 3}, WorldViewProbe::CellBounds{nan, 30, 0, 30}}) {
         EXPECT_EQ(bounds.holds(span), bounds.holds(*scene.track))
             << bounds.left << " " << bounds.right << " " << bounds.top << " " << bounds.bottom;
       }
@@ -362,10 +368,10 @@ TEST_F(WorldTest, TheSpansOfAStateAreWhatItsSceneActorsAndTracksSay) {
   take(rows, 1200);
   draw();
   expectFresh("refused");
-  const auto refused =
-      std::find_if(world->sceneActors.begin(), world->sceneActors.end(),
-                   [](const auto& scene) { return scene->actor.optString("id") == "stranger"; });
-  ASSERT_NE(refused, world->sceneActors.end());
+  const auto refused = std::find_if(
+      WorldViewProbe::sceneActors(*world).begin(), WorldViewProbe::sceneActors(*world).end(),
+      [](const auto& scene) { return scene->actor.optString("id") == "stranger"; });
+  ASSERT_NE(refused, WorldViewProbe::sceneActors(*world).end());
   EXPECT_TRUE((*refused)->refused);
   // The same rows again, then for another player (every row read anew).
   take(rows, 1300);
@@ -383,13 +389,14 @@ TEST_F(WorldTest, TheSpansOfAStateAreWhatItsSceneActorsAndTracksSay) {
 TEST_F(WorldTest, PositionsAndFeet) {
   world->accept(state());
   // No track yet: the record's own point.
-  EXPECT_FLOAT_EQ(world->position(Json::obj("id", "zz", "x", 4, "y", 2), 0).x, 4);
+  EXPECT_FLOAT_EQ(WorldViewProbe::position(*world, Json::obj("id", "zz", "x", 4, "y", 2), 0).x, 4);
   draw();
-  const auto player = world->frameState.getJSONObject("player");
-  EXPECT_FLOAT_EQ(world->position(player, now()).x, 10);
+  const auto player = WorldViewProbe::frameState(*world).getJSONObject("player");
+  EXPECT_FLOAT_EQ(WorldViewProbe::position(*world, player, now()).x, 10);
   // An equal copy of the player is an ordinary record.
-  EXPECT_FLOAT_EQ(world->actorFoot(Json::copy(player), now()).x, 10.5f);
-  EXPECT_FLOAT_EQ(world->actorFoot(Json::obj("kind", "magicWall", "x", 3, "y", 4), 0).y, 5);
+  EXPECT_FLOAT_EQ(WorldViewProbe::actorFoot(*world, Json::copy(player), now()).x, 10.5f);
+  EXPECT_FLOAT_EQ(
+      WorldViewProbe::actorFoot(*world, Json::obj("kind", "magicWall", "x", 3, "y", 4), 0).y, 5);
 }
 
 class FixedModes : public droid::DisplayModeProvider {

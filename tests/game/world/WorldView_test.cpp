@@ -21,6 +21,76 @@ namespace {
 
 using View = WorldView;
 
+// What another area can name of a world view (V is WorldView): the camera,
+// the settings and the read-outs, never the frames' caches, records and locks.
+template <class V>
+concept SettingsReached = requires(V& v) {
+  v.cameraX;
+  v.tileSize;
+  v.paused;
+  v.genesisIndicators;
+  v.labelCover;
+  v.updater();
+};
+template <class V>
+concept LabelsReached = requires(V& v) {
+  v.labels;
+};
+template <class V>
+concept SceneActorsReached = requires(V& v) {
+  v.sceneActors;
+};
+template <class V>
+concept LooksReached = requires(V& v) {
+  v.looks;
+};
+template <class V>
+concept TexturesReached = requires(V& v) {
+  v.textures;
+};
+template <class V>
+concept CombatVisualsReached = requires(V& v) {
+  v.combatVisuals;
+};
+template <class V>
+concept CoverReached = requires(V& v) {
+  v.covered_;
+};
+template <class V>
+concept LabelRecordReached = requires {
+  typename V::Label;
+};
+template <class V>
+concept TrackRecordReached = requires {
+  typename V::Track;
+};
+template <class V>
+concept SceneActorRecordReached = requires {
+  typename V::SceneActor;
+};
+
+TEST(WorldViewSides, AnotherAreaReachesTheSettingsButNotTheCachesOrRecords) {
+  EXPECT_TRUE(SettingsReached<WorldView>);
+  const struct {
+    const char* name;
+    bool reached;
+  } privateSide[] = {
+      {"labels", LabelsReached<WorldView>},
+      {"sceneActors", SceneActorsReached<WorldView>},
+      {"looks", LooksReached<WorldView>},
+      {"textures", TexturesReached<WorldView>},
+      {"combatVisuals", CombatVisualsReached<WorldView>},
+      {"covered_", CoverReached<WorldView>},
+      {"Label", LabelRecordReached<WorldView>},
+      {"Track", TrackRecordReached<WorldView>},
+      {"SceneActor", SceneActorRecordReached<WorldView>},
+  };
+  for (const auto& c : privateSide) EXPECT_FALSE(c.reached) << c.name;
+  // Its tests name the records through the probe.
+  EXPECT_TRUE(LabelRecordReached<WorldViewProbe>);
+  EXPECT_TRUE(TrackRecordReached<WorldViewProbe>);
+}
+
 droid::JSONObject effectsState(int count, const std::string& fx) {
   auto s = state();
   droid::JSONArray list;
@@ -35,7 +105,7 @@ droid::JSONObject effectsState(int count, const std::string& fx) {
 
 TEST_F(WorldTest, NothingBeforeTheFirstStateAndNoTap) {
   EXPECT_EQ(world->getWidth(), 1280);
-  EXPECT_EQ(WorldView::current, world.get());
+  EXPECT_EQ(WorldViewProbe::current(), world.get());
   draw();
   EXPECT_EQ(records(), 0);
   auto up = droid::MotionEvent::obtain(now(), now(), droid::MotionEvent::ACTION_UP, 50, 50, 0);
@@ -58,7 +128,7 @@ TEST_F(WorldTest, EffectSpritesAndReadingMarkersAreDrawn) {
   draw();
   EXPECT_GE(records(), kPlayers + kLabelQuads);
   auto spark = settle(kSpark);
-  auto marker = settle(WorldView::kReadingMarker);
+  auto marker = settle(WorldViewProbe::kReadingMarker);
   settleActors();
   ASSERT_TRUE(spark && marker);
   EXPECT_EQ(spark->width, 128);
@@ -69,7 +139,7 @@ TEST_F(WorldTest, EffectSpritesAndReadingMarkersAreDrawn) {
   ASSERT_EQ(records(), kActors + 4 + kLabelQuads);
   const float tile = world->tileSize.load();
   EXPECT_FLOAT_EQ(tile, 720.0f / 11);
-  const float* q = hostQuads.data() + kActors * WorldView::kFloats;
+  const float* q = hostQuads.data() + kActors * WorldViewProbe::kFloats;
   EXPECT_EQ(q[0], static_cast<float>(spark->id));
   const float s = tile * 0.0625f * 0.5f;
   // Centre of cell (11, 8), less the sheet's anchor (16, 24).
@@ -78,7 +148,7 @@ TEST_F(WorldTest, EffectSpritesAndReadingMarkersAreDrawn) {
   EXPECT_EQ(q[5], 64);  // column 2 of 4
   EXPECT_EQ(q[6], 0);
   EXPECT_EQ(q[7], 32);
-  const float* m = q + 2 * WorldView::kFloats;
+  const float* m = q + 2 * WorldViewProbe::kFloats;
   EXPECT_EQ(m[0], static_cast<float>(marker->id));
   EXPECT_FLOAT_EQ(m[3], 24);  // 24 px at density 1
   // Both frames reached the host, the empty one too.
@@ -97,7 +167,7 @@ TEST_F(WorldTest, ZeroColumnsFailsTheFrameOnceUntilReattached) {
   ASSERT_EQ(recorder.failures.size(), 1u);
   EXPECT_EQ(recorder.failures[0], "/ by zero");
   EXPECT_EQ(records(), 0);
-  EXPECT_EQ(world->backend, nullptr);
+  EXPECT_EQ(WorldViewProbe::backend(*world), nullptr);
   draw();
   EXPECT_EQ(recorder.failures.size(), 1u);
   EXPECT_EQ(records(), 0);
@@ -124,7 +194,7 @@ TEST_F(WorldTest, AFullListDropsTheRestAndStillPublishes) {
   // list full too.
   auto full = unlit(effectsState(0, "spark"));
   droid::JSONArray readings;
-  for (int i = 0; i <= View::kQuadRecords; ++i) {
+  for (int i = 0; i <= WorldViewProbe::kQuadRecords; ++i) {
     droid::JSONArray cell;
     cell.put(droid::Obj(10));
     cell.put(droid::Obj(8));
@@ -133,9 +203,9 @@ TEST_F(WorldTest, AFullListDropsTheRestAndStillPublishes) {
   full.getJSONObject("player").put("genesisReadings", droid::Obj(readings));
   world->accept(full);
   draw();
-  settle(WorldView::kReadingMarker);
+  settle(WorldViewProbe::kReadingMarker);
   draw();
-  EXPECT_EQ(records(), View::kQuadRecords);
+  EXPECT_EQ(records(), WorldViewProbe::kQuadRecords);
   EXPECT_TRUE(recorder.failures.empty());
   EXPECT_EQ(world->framesPublished.load(), 2u);
   // The presenter draws what the host keeps of it.
@@ -145,36 +215,36 @@ TEST_F(WorldTest, AFullListDropsTheRestAndStillPublishes) {
   EXPECT_TRUE(backend->draw(hostQuads.data(), kept, 1280, 720, false));
   // The next frame is full too; the log says so once for this attachment.
   draw();
-  EXPECT_EQ(records(), View::kQuadRecords);
+  EXPECT_EQ(records(), WorldViewProbe::kQuadRecords);
   EXPECT_EQ(log.count("Cena excedeu limite de desenho."), 1);
 }
 
 TEST_F(WorldTest, QuadsOnTheEdgeAreWrittenAndOutsideAreNot) {
   world->accept(state());
   draw();
-  auto white = world->whiteTexture();
+  auto white = WorldViewProbe::whiteTexture(*world);
   const float w = static_cast<float>(world->getWidth());
   WorldViewProbe::quadCount(*world) = 0;
-  world->quad(white, -10, 5, 10, 10, 0, 0, 1, 1, 1, 0);     // x + w = 0
-  world->quad(white, w, 5, 10, 10, 0, 0, 1, 1, 1, 0);       // x = width
-  world->quad(white, -10.5f, 5, 10, 10, 0, 0, 1, 1, 1, 0);  // x + w = -0.5
-  world->quad(white, 5, 721, 10, 10, 0, 0, 1, 1, 1, 0);     // below the view
-  world->quad(nullptr, 5, 5, 10, 10, 0, 0, 1, 1, 1, 0);     // no texture
+  WorldViewProbe::quad(*world, white, -10, 5, 10, 10, 0, 0, 1, 1, 1, 0);     // x + w = 0
+  WorldViewProbe::quad(*world, white, w, 5, 10, 10, 0, 0, 1, 1, 1, 0);       // x = width
+  WorldViewProbe::quad(*world, white, -10.5f, 5, 10, 10, 0, 0, 1, 1, 1, 0);  // x + w = -0.5
+  WorldViewProbe::quad(*world, white, 5, 721, 10, 10, 0, 0, 1, 1, 1, 0);     // below the view
+  WorldViewProbe::quad(*world, nullptr, 5, 5, 10, 10, 0, 0, 1, 1, 1, 0);     // no texture
   EXPECT_EQ(WorldViewProbe::quadCount(*world), 2);
   EXPECT_EQ(WorldViewProbe::quads(*world)[12 + 1], w);
   // A paired record needs room for its partner; without it both go.
-  WorldViewProbe::quadCount(*world) = View::kQuadRecords - 1;
-  world->quad(white, 5, 5, 10, 10, 0, 0, 1, 1, 1, View::kPairFlag);
-  world->quad(white, 7, 11, 0, 0, 0, 0, 0, 0, 0, 0);
-  EXPECT_EQ(WorldViewProbe::quadCount(*world), View::kQuadRecords - 1);
-  world->quad(white, 5, 5, 10, 10, 0, 0, 1, 1, 1, 0);
-  EXPECT_EQ(WorldViewProbe::quadCount(*world), View::kQuadRecords);
+  WorldViewProbe::quadCount(*world) = WorldViewProbe::kQuadRecords - 1;
+  WorldViewProbe::quad(*world, white, 5, 5, 10, 10, 0, 0, 1, 1, 1, WorldViewProbe::kPairFlag);
+  WorldViewProbe::quad(*world, white, 7, 11, 0, 0, 0, 0, 0, 0, 0, 0);
+  EXPECT_EQ(WorldViewProbe::quadCount(*world), WorldViewProbe::kQuadRecords - 1);
+  WorldViewProbe::quad(*world, white, 5, 5, 10, 10, 0, 0, 1, 1, 1, 0);
+  EXPECT_EQ(WorldViewProbe::quadCount(*world), WorldViewProbe::kQuadRecords);
 }
 
 TEST_F(WorldTest, APairIsWrittenWholeOrNotAtAll) {
   world->accept(state());
   draw();
-  auto white = world->whiteTexture();
+  auto white = WorldViewProbe::whiteTexture(*world);
   const float w = static_cast<float>(world->getWidth());
   struct Case {
     const char* what;
@@ -189,23 +259,25 @@ TEST_F(WorldTest, APairIsWrittenWholeOrNotAtAll) {
   };
   for (const Case& c : cases) {
     WorldViewProbe::quadCount(*world) = 0;
-    world->quad(white, c.x, 5, 10, 10, 0, 0, 1, 1, 1, View::kPairFlag);
-    world->quad(white, c.partnerX, 11, 0, 0, 0, 0, 0, 0, 0, 0);
+    WorldViewProbe::quad(*world, white, c.x, 5, 10, 10, 0, 0, 1, 1, 1, WorldViewProbe::kPairFlag);
+    WorldViewProbe::quad(*world, white, c.partnerX, 11, 0, 0, 0, 0, 0, 0, 0, 0);
     EXPECT_EQ(WorldViewProbe::quadCount(*world), c.written) << c.what;
     std::vector<float> out;
-    EXPECT_NO_THROW(View::publish(WorldViewProbe::quads(*world).data(),
-                                  WorldViewProbe::quadCount(*world), 0, 0, out))
+    EXPECT_NO_THROW(WorldViewProbe::publish(WorldViewProbe::quads(*world).data(),
+                                            WorldViewProbe::quadCount(*world), 0, 0, out))
         << c.what;
     // The next record stands on its own again.
-    world->quad(white, 20, 5, 10, 10, 0, 0, 1, 1, 1, 0);
+    WorldViewProbe::quad(*world, white, 20, 5, 10, 10, 0, 0, 1, 1, 1, 0);
     ASSERT_EQ(WorldViewProbe::quadCount(*world), c.written + 1) << c.what;
-    EXPECT_EQ(WorldViewProbe::quads(*world)[static_cast<size_t>(c.written) * View::kFloats + 1], 20)
+    EXPECT_EQ(
+        WorldViewProbe::quads(*world)[static_cast<size_t>(c.written) * WorldViewProbe::kFloats + 1],
+        20)
         << c.what;
   }
   // No texture yet for the paired record: its partner goes too.
   WorldViewProbe::quadCount(*world) = 0;
-  world->quad(nullptr, 5, 5, 10, 10, 0, 0, 1, 1, 1, View::kPairFlag);
-  world->quad(white, 7, 11, 0, 0, 0, 0, 0, 0, 0, 0);
+  WorldViewProbe::quad(*world, nullptr, 5, 5, 10, 10, 0, 0, 1, 1, 1, WorldViewProbe::kPairFlag);
+  WorldViewProbe::quad(*world, white, 7, 11, 0, 0, 0, 0, 0, 0, 0, 0);
   EXPECT_EQ(WorldViewProbe::quadCount(*world), 0);
 }
 
@@ -213,13 +285,13 @@ TEST_F(WorldTest, PairsArePublishedWholeWithThePartnerUnmoved) {
   std::vector<float> list(3 * 12, 0.0f);
   list[1] = 1;
   list[2] = 2;
-  list[10] = View::kPairFlag;
+  list[10] = WorldViewProbe::kPairFlag;
   list[12 + 0] = 7;  // the partner's corner offsets
   list[12 + 1] = 8;
   list[24 + 1] = 3;
   list[24 + 2] = 4;
   std::vector<float> out{99};
-  View::publish(list.data(), 3, 100, 200, out);
+  WorldViewProbe::publish(list.data(), 3, 100, 200, out);
   ASSERT_EQ(out.size(), 1u + 36);
   EXPECT_EQ(out[1 + 1], 101);
   EXPECT_EQ(out[1 + 2], 202);
@@ -229,7 +301,7 @@ TEST_F(WorldTest, PairsArePublishedWholeWithThePartnerUnmoved) {
   EXPECT_EQ(out[1 + 24 + 2], 204);
   // A list ending on a lone paired record is refused whole.
   std::vector<float> none;
-  EXPECT_EQ(::test::errorOf([&] { View::publish(list.data(), 1, 0, 0, none); }),
+  EXPECT_EQ(::test::errorOf([&] { WorldViewProbe::publish(list.data(), 1, 0, 0, none); }),
             "Geometria incompleta do personagem.");
   EXPECT_TRUE(none.empty());
 }
@@ -238,7 +310,7 @@ TEST_F(WorldTest, PausedRepublishesTheLastFrame) {
   world->accept(unlit(state()));
   draw();
   settle(kSpark);
-  settle(WorldView::kReadingMarker);
+  settle(WorldViewProbe::kReadingMarker);
   settleActors();
   draw();
   const int drawn = records();
@@ -254,8 +326,8 @@ TEST_F(WorldTest, PausedRepublishesTheLastFrame) {
 
 TEST_F(WorldTest, IntakeBlocksCellsAndReadsTheNavigation) {
   world->accept(state());
-  EXPECT_EQ(world->navigationFloor, 7);
-  EXPECT_EQ(world->navigationCells.size(), 16u * 12);
+  EXPECT_EQ(WorldViewProbe::navigationFloor(*world), 7);
+  EXPECT_EQ(WorldViewProbe::navigationCells(*world).size(), 16u * 12);
   EXPECT_TRUE(world->canWalk(10, 9, 7));
   EXPECT_FALSE(world->canWalk(10, 9, 6));   // another floor
   EXPECT_FALSE(world->canWalk(11, 10, 7));  // closed
@@ -269,7 +341,7 @@ TEST_F(WorldTest, IntakeBlocksCellsAndReadsTheNavigation) {
   next.getJSONObject("map").put("terrainKey", "ffffffffffffffffffffffffffffffff");
   next.getJSONObject("map").put("navigation", droid::JSONArray("[[1,1,true]]"));
   world->accept(next);
-  EXPECT_EQ(world->navigationCells.size(), 1u);
+  EXPECT_EQ(WorldViewProbe::navigationCells(*world).size(), 1u);
   EXPECT_TRUE(world->canWalk(1, 1, 7));
   // Without a navigation the intake fails.
   auto bare = state();
@@ -282,35 +354,35 @@ TEST_F(WorldTest, ARejectedNavigationIsReadAgain) {
   auto bad = state();
   bad.getJSONObject("map").put("navigation", droid::JSONArray("[[1,1,true],[2,2]]"));
   EXPECT_EQ(::test::errorOf([&] { world->accept(bad); }), "Invalid authoritative navigation cell");
-  EXPECT_EQ(world->navigationFloor, -1);
-  EXPECT_TRUE(world->navigationCells.empty());
+  EXPECT_EQ(WorldViewProbe::navigationFloor(*world), -1);
+  EXPECT_TRUE(WorldViewProbe::navigationCells(*world).empty());
   world->accept(state());
-  EXPECT_EQ(world->navigationCells.size(), 16u * 12);
+  EXPECT_EQ(WorldViewProbe::navigationCells(*world).size(), 16u * 12);
 }
 
 TEST_F(WorldTest, WelcomeAndOwnDashResetThePredictor) {
   world->accept(state());
   world->setIntent(1, 0);
   ASSERT_EQ(recorder.steps.size(), 1u);
-  EXPECT_TRUE(world->motion.current);
+  EXPECT_TRUE(WorldViewProbe::motion(*world).current);
   // A welcome starts the prediction again.
   world->accept(state(), true, now());
-  EXPECT_FALSE(world->motion.current);
+  EXPECT_FALSE(WorldViewProbe::motion(*world).current);
   world->setIntent(1, 0);
-  ASSERT_TRUE(world->motion.current);
+  ASSERT_TRUE(WorldViewProbe::motion(*world).current);
   // The player's own new dash resets once; the same id later does not.
   auto dashed = state();
   dashed.put("combatEvents",
              droid::JSONArray().put(Json::obj("id", "d1", "type", "dash", "sourceId", "p1")));
   world->accept(dashed, false, now());
-  EXPECT_FALSE(world->motion.current);
+  EXPECT_FALSE(WorldViewProbe::motion(*world).current);
   world->setIntent(0, 0);
   world->setIntent(0, 1);
-  ASSERT_TRUE(world->motion.current);
+  ASSERT_TRUE(WorldViewProbe::motion(*world).current);
   auto again = state();
   again.put("combatEvents", dashed.getJSONArray("combatEvents"));
   world->accept(again, false, now());
-  EXPECT_TRUE(world->motion.current);
+  EXPECT_TRUE(WorldViewProbe::motion(*world).current);
 }
 
 TEST_F(WorldTest, TouchMapsToCells) {
@@ -420,7 +492,8 @@ TEST(WorldViewCamera, OriginTable) {
       {800, 50, 0, 400 - 50.5f * 32},  // no map size: no limit
   };
   for (const Case& c : cases) {
-    EXPECT_FLOAT_EQ(View::cameraOrigin(c.width, 600, 32, c.x, 0, c.mapWidth, 0).first, c.want)
+    EXPECT_FLOAT_EQ(WorldViewProbe::cameraOrigin(c.width, 600, 32, c.x, 0, c.mapWidth, 0).first,
+                    c.want)
         << c.width << " " << c.x << " " << c.mapWidth;
   }
   // In a guild war the war area is the map.
@@ -434,11 +507,11 @@ TEST(WorldViewCamera, OriginTable) {
 }
 
 TEST(WorldViewStatics, RatesAndTimings) {
-  EXPECT_EQ(View::frameNanos(0), 33333333);
-  EXPECT_EQ(View::frameNanos(120), 8333333);
-  EXPECT_FLOAT_EQ(View::sessionFps(70, 10, 500, 500), 60000);
-  EXPECT_EQ(View::cell(-1, -1), static_cast<long long>(0xFFFFFFFFFFFFFFFFull));
-  EXPECT_EQ(View::cell(1, 2), (1LL << 32) | 2);
+  EXPECT_EQ(WorldViewProbe::frameNanos(0), 33333333);
+  EXPECT_EQ(WorldViewProbe::frameNanos(120), 8333333);
+  EXPECT_FLOAT_EQ(WorldViewProbe::sessionFps(70, 10, 500, 500), 60000);
+  EXPECT_EQ(WorldViewProbe::cell(-1, -1), static_cast<long long>(0xFFFFFFFFFFFFFFFFull));
+  EXPECT_EQ(WorldViewProbe::cell(1, 2), (1LL << 32) | 2);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "game/net/GameSocket.h"
 #include "game/net/game_port_server.h"
+#include "game/world/world_view_probe.h"
 #include "world_fixture.h"
 
 namespace orvek::test {
@@ -49,19 +50,20 @@ TEST_F(WorldTest, AHeldDirectionWalksOverTheGamePort) {
   activity->snapshot = first;
   walking->accept(first, true, now());
   walking->setIntent(1, 0);
-  ASSERT_TRUE(walking->motion.current);
-  EXPECT_EQ(walking->motion.pending.size(), 1u);
+  ASSERT_TRUE(WorldViewProbe::motion(*walking).current);
+  EXPECT_EQ(WorldViewProbe::motion(*walking).pending.size(), 1u);
 
   const droid::JSONObject second = states.wait(2);
   ASSERT_TRUE(second);
   at(now() + 40);
   walking->accept(second, false, now());
   // Accepted where it was predicted: the step runs on, nothing snapped.
-  EXPECT_TRUE(walking->motion.pending.empty());
-  ASSERT_TRUE(walking->motion.current);
-  EXPECT_EQ(walking->motion.current->to, (NativeStepMotion::Point{11, 8}));
-  EXPECT_DOUBLE_EQ(walking->motion.current->startedAt, 1000000);
-  EXPECT_DOUBLE_EQ(walking->motion.sample(static_cast<double>(now())).x, 10 + 40.0 / 140);
+  EXPECT_TRUE(WorldViewProbe::motion(*walking).pending.empty());
+  ASSERT_TRUE(WorldViewProbe::motion(*walking).current);
+  EXPECT_EQ(WorldViewProbe::motion(*walking).current->to, (NativeStepMotion::Point{11, 8}));
+  EXPECT_DOUBLE_EQ(WorldViewProbe::motion(*walking).current->startedAt, 1000000);
+  EXPECT_DOUBLE_EQ(WorldViewProbe::motion(*walking).sample(static_cast<double>(now())).x,
+                   10 + 40.0 / 140);
 
   activity->socket->send(Json::obj("type", "done"));
   server.finish();
@@ -81,7 +83,7 @@ TEST_F(WorldTest, WithoutAConnectionNoStepLeaves) {
                                              fixtureJson("world.json"), activity.get());
   walking->accept(state());
   walking->setIntent(1, 0);
-  EXPECT_FALSE(walking->motion.current);
+  EXPECT_FALSE(WorldViewProbe::motion(*walking).current);
   EXPECT_EQ(activity->walkStep(Json::obj("type", "walkStep")), 0);
 }
 

@@ -21,6 +21,7 @@
 #include "game/core/activity_fixture.h"
 #include "game/support/content_store.h"
 #include "game/world/WorldView.h"
+#include "game/world/world_view_probe.h"
 #include "render/opengl.h"
 #include "render/vulkan.h"
 #include "support/golden_image.h"
@@ -100,7 +101,7 @@ class WorldTest : public ActivityTest {
     // The effect sheet (4 columns of 32-px frames in two rows) and the
     // reading marker strip.
     store.putFixture(kSpark);
-    store.putFixture(WorldView::kReadingMarker);
+    store.putFixture(WorldViewProbe::kReadingMarker);
     for (const char* path : {kRat, kRatDeath, kGuard, kTeleport, kLoot, kFox})
       store.putFixture(path);
     store.put(kGem, fixtureBytes(std::string(kGem).substr(1)), 2);
@@ -151,10 +152,10 @@ class WorldTest : public ActivityTest {
     world->frame(*backend, hostQuads, 1280, 720, droid::SystemClock::uptimeMillis());
     return hostQuads;
   }
-  int records() const { return static_cast<int>(hostQuads.size() / WorldView::kFloats); }
+  int records() const { return static_cast<int>(hostQuads.size() / WorldViewProbe::kFloats); }
   // Waits for the decode of a path queued by an earlier frame and uploads it.
-  std::shared_ptr<WorldView::Texture> settle(const std::string& path) {
-    return world->textureNow(path);
+  std::shared_ptr<WorldViewProbe::Texture> settle(const std::string& path) {
+    return WorldViewProbe::textureNow(*world, path);
   }
   // Settles the sheets of the canonical state's creatures.
   void settleActors() {
