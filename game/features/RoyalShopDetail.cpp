@@ -108,24 +108,60 @@ bool crampedLoad(CommandContext* activity, const CartoonBoard* board, double wei
   return false;
 }
 
+// The price box's lines on a lengthened board, in design pixels: the inset
+// of the first line from the box's top (and of the last from its bottom)
+// and the height of each line. At the design's own sizes 5 and 29; where the
+// board is drawn small the captions keep the smallest text size and the
+// coins their own, and the lines and the inset grow to hold them clear of
+// the border.
+struct PriceLines {
+  int inset = 5;
+  int line = 29;
+  // What the box takes beyond its design height of 68.
+  int rise() const { return 2 * (inset - 5) + 2 * (line - 29); }
+};
+
+PriceLines priceLines(const CartoonBoard* board) {
+  PriceLines out;
+  if (board->added <= 0 || board->scale <= 0) return out;
+  droid::Paint paint;
+  paint.setTypeface(board->skin->text(800));
+  paint.setTextSize(std::max(static_cast<float>(NativeGameplayWindows::SMALLEST),
+                             static_cast<float>(board->px(20))));
+  droid::Paint::FontMetrics metrics;
+  paint.getFontMetrics(&metrics);
+  const float coin = static_cast<float>(board->px(26));
+  const float tall = std::max(metrics.descent - metrics.ascent, coin) + 2;
+  out.line = std::max(out.line, static_cast<int>(std::ceil(tall / board->scale)));
+  // The border and a quarter of the text size clear of it.
+  const float clear = static_cast<float>(board->skin->u(4)) + paint.getTextSize() / 4;
+  out.inset = std::max(out.inset, static_cast<int>(std::ceil(clear / board->scale)));
+  return out;
+}
+
 // The unit price and the total in their field above `end`; gives the total.
 std::shared_ptr<MoneyView> prices(CommandContext* activity, CartoonBoard* board, bool selling,
                                   long long unitPrice, int x, int w, int end) {
   const CartoonPalette& palette = board->palette;
-  board->field(x + 18, end - 221, w - 36, 68)->setTag(droid::Obj(std::string("shop.prices")));
+  const PriceLines lines = priceLines(board);
+  const int top = end - 221 - lines.rise();
+  board->field(x + 18, top, w - 36, 68 + lines.rise())
+      ->setTag(droid::Obj(std::string("shop.prices")));
   const std::string unitCaption = activity->t(selling ? "shop.sellUnit" : "shop.buyUnit");
   const std::string totalCaption = activity->t(selling ? "shop.sellTotal" : "shop.buyTotal");
   if (board->added > 0) {
     // On a lengthened board each price takes a line, its caption before it.
     const int captionW = (w - 56) * 11 / 20;
-    board->label(unitCaption, 20, palette.label, droid::Gravity::START, true, 1, x + 30, end - 216,
-                 captionW, 29);
-    board->label(totalCaption, 20, palette.label, droid::Gravity::START, true, 1, x + 30, end - 187,
-                 captionW, 29);
-    MoneyView::board(*board, unitPrice, 23, x + 30 + captionW, end - 215, w - 66 - captionW, 27,
-                     "shop.unitPrice");
-    return MoneyView::board(*board, unitPrice, 23, x + 30 + captionW, end - 186, w - 66 - captionW,
-                            27, "shop.total");
+    const int first = top + lines.inset;
+    const int second = first + lines.line;
+    board->label(unitCaption, 20, palette.label, droid::Gravity::START, true, 1, x + 30, first,
+                 captionW, lines.line);
+    board->label(totalCaption, 20, palette.label, droid::Gravity::START, true, 1, x + 30, second,
+                 captionW, lines.line);
+    MoneyView::board(*board, unitPrice, 23, x + 30 + captionW, first + 1, w - 66 - captionW,
+                     lines.line - 2, "shop.unitPrice");
+    return MoneyView::board(*board, unitPrice, 23, x + 30 + captionW, second + 1, w - 66 - captionW,
+                            lines.line - 2, "shop.total");
   }
   // Each half keeps 12 units from the border and 6 from the middle.
   board->centered(unitCaption, 20, palette.label, true, x + 30, end - 216, w / 2 - 36, 25);
@@ -230,7 +266,8 @@ int RoyalShop::detail(Shops* shops, CartoonBoard* board, const droid::JSONObject
   board->label(description, 24, palette.ink, droid::Gravity::CENTER_HORIZONTAL, false, 3, x + 19,
                dy, w - 38, 65);
   const bool lines = board->added > 0 || (!selling && crampedLoad(activity, board, weight, w));
-  const int block = lines ? 296 : 260;
+  // The price box's growth on a board drawn small lifts the load above it.
+  const int block = (lines ? 296 : 260) + priceLines(board).rise();
   // In portrait and on a lengthened board what follows sits under the
   // item's texts instead of at the panel's foot.
   const bool gathered = portrait || board->added > 0;

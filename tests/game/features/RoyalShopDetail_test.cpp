@@ -232,13 +232,14 @@ TEST_F(RoyalShopDetailTest, TheLoadLabelsFollowTheQuantityOnEveryScreen) {
 }
 
 // The captions, coins and counts of the price box keep a margin inside its
-// border, buying and selling, in every language at the sizes whose board
-// keeps its design height: a quarter of their text size (four pixels at
-// least) clear of its inner edge.
+// border, buying and selling, in every language, at the sizes whose board
+// keeps its design height and at 800 x 600, where the board is drawn small
+// and its captions keep the smallest size: a quarter of their text size
+// (four pixels at least) clear of its inner edge.
 TEST_F(RoyalShopDetailTest, ThePriceBoxKeepsItsMargins) {
   std::vector<std::string> found;
   for (const auto& [width, height] :
-       {std::pair{1280, 720}, {1024, 640}, {1280, 900}, {720, 1280}}) {
+       {std::pair{1280, 720}, {1024, 640}, {800, 600}, {1280, 900}, {720, 1280}}) {
     for (const char* code : I18n::CODES) {
       for (const bool selling : {false, true}) {
         const std::string where = std::string(code) + " " + std::to_string(width) + "x" +
@@ -286,6 +287,8 @@ TEST_F(RoyalShopDetailTest, ThePriceBoxKeepsItsMargins) {
           }
           const float cx = (l + r) / 2, cy = (t + b) / 2;
           if (cx < left || cx > right || cy < top || cy > bottom) return;
+          // What holds the whole box is what it stands on.
+          if (l <= left && r >= right && t <= top && b >= bottom) return;
           const float margin = std::max(4.0f, size / 4);
           if (l < left + margin || r > right - margin || t < top + margin / 2 ||
               b > bottom - margin / 2) {
