@@ -119,6 +119,17 @@ std::vector<int> NameFont::cp1252(const std::string& text) {
   return codes;
 }
 
+std::string NameFont::utf8(const std::vector<int>& codes) {
+  std::u16string units;
+  units.reserve(codes.size());
+  for (const int code : codes) {
+    const int c = code & 0xFF;
+    const int u = c >= 0x80 && c <= 0x9F ? CP1252_80_9F[static_cast<size_t>(c - 0x80)] : c;
+    units.push_back(static_cast<char16_t>(u < 0 ? 63 : u));
+  }
+  return droid::jstr::fromU16(units);
+}
+
 int NameFont::width(const std::vector<int>& codes) const {
   if (codes.empty()) return 0;
   int sum = 0;

@@ -17,6 +17,9 @@ class NameFont {
  public:
   static inline const std::string DESCRIPTOR = "fonts/orvekname/sans-11px-rounded.namefont";
   static inline const std::string TEXTURE = "fonts/orvekname/sans-11px-rounded_cp1252.webp";
+  // The size of the face the atlas was drawn from, in its own pixels: a
+  // line of it at scale s reads as text of FACE × s pixels.
+  static constexpr int FACE = 11;
   // The code points of the codes 0x80 to 0x9F of code page 1252; -1 where
   // the code page assigns none.
   static constexpr std::array<int, 32> CP1252_80_9F = {
@@ -34,6 +37,9 @@ class NameFont {
 
   // The glyph codes of a UTF-8 text.
   static std::vector<int> cp1252(const std::string& text);
+  // The UTF-8 text that glyph codes draw (a code the page leaves empty as
+  // "?").
+  static std::string utf8(const std::vector<int>& codes);
   // Two integers separated by white space.
   static std::pair<int, int> pair(const std::string& value);
 

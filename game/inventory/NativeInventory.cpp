@@ -280,11 +280,9 @@ void NativeInventory::fit() {
   const float density = context->getResources().getDisplayMetrics().density;
   const float unit = density * context->hudScale * scale;
   lift = NativeGameplayWindows::legibleUnit(unit, 11) / std::max(unit, 0.0001f);
-  // Beside the depot it grows only where its 11-unit texts would be drawn
-  // under the smallest size.
-  if (beside && (widest <= 0 || context->hu(11 * scale) >= NativeGameplayWindows::SMALLEST)) {
-    lift = 1.0f;
-  }
+  // Beside another window it grows only where its 11-unit texts would be
+  // drawn under the smallest size.
+  if (beside && context->hu(11 * scale) >= NativeGameplayWindows::SMALLEST) lift = 1.0f;
   for (int attempt = 1;; ++attempt) {
     width = static_cast<int>(std::floor(static_cast<float>(baseWidth) * scale * lift + 0.5f));
     if (widest > 0) width = std::min(width, widest);

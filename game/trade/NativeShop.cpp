@@ -1,5 +1,7 @@
 #include "game/trade/NativeShop.h"
 
+#include <algorithm>
+
 #include "game/ui/ReferenceWindow.h"
 
 namespace orvek {
@@ -16,6 +18,11 @@ float NativeShop::pill(ReferenceWindow* window, const std::string& art, const st
                        std::optional<int> colour) {
   const droid::JSONObject textStyle = ReferenceWindow::o(style, "text");
   const float width = window->measure(text, textStyle) + 2 * margin;
+  // As tall as its text where the text is drawn larger than the design's,
+  // about the same middle.
+  const float grown = std::max(height, window->lineHeight(textStyle));
+  y -= (grown - height) / 2;
+  height = grown;
   const droid::JSONArray cuts =
       ReferenceWindow::list(ReferenceWindow::o(window->arts, "pill"), "slice");
   window->art3(art, x, y, width, height, cuts);

@@ -52,11 +52,27 @@ std::shared_ptr<droid::Typeface> ReferenceWindow::font(int weight) {
   return activity->windows().cartoon()->typeface(layout_.optString("font"), weight);
 }
 
-float ReferenceWindow::measure(const std::string& text, const droid::JSONObject& style) {
+namespace {
+
+// A label's paint for the style: at the size it draws, never under the
+// smallest size.
+droid::Paint labelPaint(ReferenceWindow& window, const droid::JSONObject& style) {
   droid::Paint paint;
-  paint.setTypeface(font(intOf(style, "weight", 400)));
-  paint.setTextSize(px(style));
-  return paint.measureText(text) / scale;
+  paint.setTypeface(window.font(intOf(style, "weight", 400)));
+  paint.setTextSize(
+      std::max(window.px(style), static_cast<float>(NativeGameplayWindows::SMALLEST)));
+  return paint;
+}
+
+}  // namespace
+
+float ReferenceWindow::measure(const std::string& text, const droid::JSONObject& style) {
+  return labelPaint(*this, style).measureText(text) / scale;
+}
+
+float ReferenceWindow::lineHeight(const droid::JSONObject& style) {
+  const droid::Paint paint = labelPaint(*this, style);
+  return std::ceil(paint.descent() - paint.ascent()) / std::max(scale, 0.0001f);
 }
 
 bool ReferenceWindow::outlined(int colour) const { return colour == palette.onColor; }

@@ -181,6 +181,9 @@ class ReferenceWindow : public std::enable_shared_from_this<ReferenceWindow> {
   std::shared_ptr<droid::Typeface> font(int weight);
   // The text's width in the style, in design pixels.
   float measure(const std::string& text, const droid::JSONObject& style);
+  // The height of one line in the style as a label draws it, in design
+  // pixels.
+  float lineHeight(const droid::JSONObject& style);
   // The colour is the title colour (the palette's onColor).
   bool outlined(int colour) const;
   void styleText(droid::TextView& view, const droid::JSONObject& style);

@@ -747,6 +747,11 @@ void NativeNameRenderer::speechBubble(const std::vector<Label>& labels, size_t i
     y += shift;
     box = bubbleBox(said->lines, label.x, y);
   }
+  // A bubble moved past the view's edge would lose its lines there: with no
+  // room left for it whole, it is not drawn.
+  if (box[0] < 0 || box[1] < 0 || box[2] > static_cast<float>(view->getWidth()) ||
+      box[3] > static_cast<float>(view->getHeight()))
+    return;
   bubbleAreas_.push_back(box);
   bubble(said->lines, label.x, y, alpha);
 }
@@ -803,6 +808,7 @@ NativeNameRenderer::NameLine NativeNameRenderer::orvekname(const Label& label,
   const std::shared_ptr<Texture> atlas = fontTexture();
   const float scale = static_cast<float>(line.scale);
   float pen = static_cast<float>(line.nameLeft);
+  seenInNameFont(line, codes, pen, static_cast<float>(line.nameTop));
   for (size_t i = 0; i < codes.size(); ++i) {
     const int c = codes[i];
     const int w = font.widths[static_cast<size_t>(c)];
@@ -853,6 +859,7 @@ void NativeNameRenderer::flow(const NameLine& line, const std::vector<int>& code
   const float x0 = static_cast<float>(line.titleX(font.width(codes)));
   const float y = static_cast<float>(line.titleY(row));
   const float scale = static_cast<float>(line.scale);
+  seenInNameFont(line, codes, x0, y);
   int g = 0;
   for (size_t i = 0; i < codes.size(); ++i) {
     const int c = codes[i];
@@ -867,6 +874,20 @@ void NativeNameRenderer::flow(const NameLine& line, const std::vector<int>& code
     }
     if (i + 1 < codes.size()) g += w + font.spacing.first;
   }
+}
+
+void NativeNameRenderer::seenInNameFont(const NameLine& line, const std::vector<int>& codes,
+                                        float left, float top) {
+  droid::TextWatch* watch = droid::gfx::textWatch();
+  if (!watch) return;
+  const float scale = static_cast<float>(line.scale);
+  droid::TextSeen seen;
+  seen.text = NameFont::utf8(codes);
+  seen.size = static_cast<float>(NameFont::FACE) * scale;
+  seen.ink = {left, top, left + static_cast<float>(bitmapFont().width(codes)) * scale,
+              top + static_cast<float>(line.lineHeight)};
+  seen.clip = {0, 0, view->getWidth(), view->getHeight()};
+  watch->seen(seen);
 }
 
 void NativeNameRenderer::title(const NameLine& line, int group, int row, float phase) {

@@ -148,6 +148,9 @@ class NativeNameRenderer {
   float shownWidth(Label& label, const NativeNameRendererNames& names);
   void flow(const NameLine& line, const std::vector<int>& codes, int row,
             const std::vector<int>& colours, float period, float phase);
+  // Tells this thread's text watch, if any, of a line of the name font
+  // drawn from `left`, `top` at the line's scale.
+  void seenInNameFont(const NameLine& line, const std::vector<int>& codes, float left, float top);
   void title(const NameLine& line, int group, int row, float phase);
   int titles(const Label& label) const;
   void levelUp(const Label& label, const NameLine& line, long long now);

@@ -28,14 +28,19 @@
 #include "game/i18n/I18n.h"
 #include "game/input/PlayerCommands.h"
 #include "game/input/local_world_session.h"
+#include "game/inventory/NativeLoot.h"
 #include "game/itemcard/NativeItemCard.h"
+#include "game/net/GameTerrain.h"
 #include "game/social/HudNotice.h"
 #include "game/support/text_fit.h"
 #include "game/trade/NativeTrade.h"
 #include "game/trade/RealmShop.h"
 #include "game/trade/TradeModel.h"
 #include "game/ui/ReferenceWindow.h"
+#include "game/world/Terrain.h"
+#include "game/world/WorldView.h"
 #include "support/golden_image.h"
+#include "support/null_backend.h"
 
 namespace orvek {
 namespace {
@@ -49,9 +54,29 @@ class TextFit : public test::ShopTest {
   static constexpr float kSmallestCapitals = 8.0f;
 
   void configure(MainActivity::Setup& setup) override {
-    store.putWorldArt({"items", "npcs", "equipment", "skills", "menu", "progression",
-                       "status-icons", "characters", "item-stats", "loot-ui-v1",
-                       "reference-ui-cartoon", "hud-sky", "item-tooltip-v2/types"});
+    store.putWorldArt({"items",
+                       "npcs",
+                       "equipment",
+                       "skills",
+                       "menu",
+                       "progression",
+                       "status-icons",
+                       "characters",
+                       "item-stats",
+                       "loot-ui-v1",
+                       "reference-ui-cartoon",
+                       "hud-sky",
+                       "item-tooltip-v2/types",
+                       "world/tilesets",
+                       "monsters",
+                       "overhead",
+                       "topdown-fx",
+                       "classic/effects",
+                       "plunder/combat",
+                       "plunder/pets"});
+    store.put("/game-assets/classic/font.webp",
+              droid::Files::readAllBytes(droid::File(
+                  ORVEK_SOURCE_DIR "/tests/server/world/generated/game-assets/classic/font.webp")));
     ShopTest::configure(setup);
   }
   static JSONObject generatedJson(const std::string& name) {
@@ -111,6 +136,8 @@ class TextFit : public test::ShopTest {
     std::function<void()> open;
     std::function<void()> close;
     test::Ellipsizes ellipsizes = nullptr;
+    // The scene's labels show beside it: some text of the scene is drawn.
+    bool scene = false;
   };
 
   // The sizes whole frames are read at.
@@ -126,19 +153,30 @@ class TextFit : public test::ShopTest {
   static bool capitals(const std::string& text) { return droid::jstr::toUpperCase(text) == text; }
   // A whole frame drawn, the scene and every window: the texts drawn
   // smaller than legible or cut by their own clip.
-  std::vector<std::string> readFrame(const std::string& where) {
+  std::vector<std::string> readFrame(const std::string& where, bool scene) {
     const int width = host->surfaceWidth(), height = host->surfaceHeight();
     Drawn drawn;
     {
       droid::WatchingText watching(drawn);
       host->addDirty({0, 0, width, height});
       frame();
+      // The world's own frame, as the host asks it of its frame source
+      // under the windows: the actors, their labels and bubbles.
+      const std::shared_ptr<WorldView>& world = MainActivityProbe::worldView(*activity);
+      EXPECT_TRUE(world) << where << ": no world";
+      if (world) {
+        world->paused = false;
+        quads.clear();
+        world->frame(presenter, quads, width, height, droid::SystemClock::uptimeMillis());
+      }
     }
     EXPECT_FALSE(drawn.texts.empty()) << where << ": no text drawn";
     std::vector<std::string> out;
     const droid::Bitmap* screen = host->layer().get();
+    bool sceneDrew = false;
     for (const droid::TextSeen& t : drawn.texts) {
       if ((t.target != nullptr && t.target != screen) || t.alpha == 0 || t.hidden()) continue;
+      sceneDrew = sceneDrew || t.target == nullptr;
       const float smallest = capitals(t.text) ? kSmallestCapitals : kSmallest;
       if (t.size < smallest - 0.01f) {
         out.push_back(where + ": \"" + t.text + "\" drawn at " + std::to_string(t.size) + " px");
@@ -150,6 +188,7 @@ class TextFit : public test::ShopTest {
                       n(t.clip.x0) + "," + n(t.clip.y0) + "-" + n(t.clip.x1) + "," + n(t.clip.y1));
       }
     }
+    if (scene && !sceneDrew) out.push_back(where + ": the scene drew no text");
     return out;
   }
   // A notice over the frame: a long line, or a receipt card.
@@ -182,12 +221,12 @@ class TextFit : public test::ShopTest {
     return {where + ": the notice lies over the hotbar"};
   }
   // The frame read with each kind of notice over it.
-  std::vector<std::string> readFrames(const std::string& where) {
+  std::vector<std::string> readFrames(const std::string& where, bool scene) {
     std::vector<std::string> out;
     for (const bool receipt : {false, true}) {
       notice(receipt);
       const std::string here = where + (receipt ? " (receipt)" : " (notice)");
-      for (const auto& found : {readFrame(here), offTheHotbar(here)}) {
+      for (const auto& found : {readFrame(here, scene), offTheHotbar(here)}) {
         out.insert(out.end(), found.begin(), found.end());
       }
     }
@@ -214,7 +253,7 @@ class TextFit : public test::ShopTest {
                                     std::to_string(height) + " " + window.name;
           std::vector<std::string> here = check(where, window.ellipsizes);
           if (frames) {
-            const std::vector<std::string> drawn = readFrames(where);
+            const std::vector<std::string> drawn = readFrames(where, window.scene);
             here.insert(here.end(), drawn.begin(), drawn.end());
           }
           // ORVEK_FIT_SHOTS=1 keeps a picture of each for a look.
@@ -245,9 +284,18 @@ class TextFit : public test::ShopTest {
   // world makes it. The world lives long enough for a whole sweep on a
   // loaded machine.
   void enter() {
+    // The connection completes each state's map with the world's terrain,
+    // as the world entry has it do: the scene walks and draws on it.
+    Terrain::files = [](const std::string& path) {
+      return droid::File(std::string(ORVEK_SOURCE_DIR) + "/tests/server/world/generated" + path);
+    };
+    GameTerrain::install(Terrain::loader());
     world = std::make_unique<test::WorldSession>(std::vector<std::string>{"--lifetime", "900"});
     activity->socket = world->socket;
     activity->api = world->api;
+    // The scene's names and levels in the player's language, as the game's
+    // own updater translates them.
+    activity->updater = store.install(activity->i18n);
     activity->setCatalog(generatedJson("catalog.json"));
     activity->worldDocument = generatedJson("world-document.json");
     activity->snapshot = world->first;
@@ -258,6 +306,9 @@ class TextFit : public test::ShopTest {
     activity->socket.reset();
     ShopTest::TearDown();
     world.reset();
+    GameTerrain::install(nullptr);
+    Terrain::files = nullptr;
+    Terrain::release();
   }
   // Sends the action and hands its answer out with the newest state, as the
   // connection does.
@@ -322,6 +373,50 @@ class TextFit : public test::ShopTest {
     toggle->performClick();
     settle();
   }
+  // Bruna, whom the world plays, asked into the player's party: she accepts
+  // a second later, and the HUD lists the two.
+  void formParty() {
+    ask("partyInvite", Json::obj("targetId", "p-bruna"));
+    const auto [state, message] = world->untilMessage([](const JSONObject& s, const JSONObject&) {
+      return Json::array(Json::object(s, "party"), "members").length() == 2;
+    });
+    activity->snapshot = state;
+    MainActivityProbe::handOut(*activity, state, message, 0, 0);
+    settle();
+  }
+  // A line said nearby, handed out as received now, so that its bubble
+  // stands over the player's head once faded in, for as long as the clock
+  // stands.
+  void say(const std::string& line) {
+    const int id = activity->commands().actionAfter(
+        "chat", Json::obj("channel", "local", "text", line), droid::Runnable());
+    const JSONObject reply = world->reply(id);
+    activity->snapshot = world->until([](const JSONObject&) { return true; });
+    MainActivityProbe::handOut(*activity, activity->snapshot, reply, 0,
+                               droid::SystemClock::uptimeMillis());
+    advance(300);
+    settle();
+  }
+  // The rat east of the spawn fought until it leaves its bag; the bag's id.
+  std::string killTheRat() {
+    activity->commands().actionAfter("move", Json::obj("x", 12, "y", 10), droid::Runnable());
+    activity->snapshot = world->until(
+        [](const JSONObject& s) { return Json::object(s, "player").optInt("x", 0) == 12; });
+    activity->commands().actionAfter("attack", Json::obj("targetId", "m1"), droid::Runnable());
+    std::string bag;
+    const auto [state, message] =
+        world->untilMessage([&bag](const JSONObject& s, const JSONObject&) {
+          for (const JSONObject& e : Json::list(Json::array(s, "entities"))) {
+            if (e.optString("kind") == "loot") bag = e.optString("id");
+          }
+          return !bag.empty();
+        });
+    EXPECT_FALSE(bag.empty()) << "the rat left no bag";
+    activity->snapshot = state;
+    MainActivityProbe::handOut(*activity, state, message, 0, 0);
+    settle();
+    return bag;
+  }
   // Nothing found, or every finding in one list.
   void expectNothingFound() {
     std::string report;
@@ -331,6 +426,9 @@ class TextFit : public test::ShopTest {
 
   std::unique_ptr<test::WorldSession> world;
   std::vector<std::string> found;
+  // What the world's frames are presented to, and their quads.
+  testing_support::NullBackend presenter;
+  std::vector<float> quads;
 };
 
 TEST_F(TextFit, TheMeadowsWindowsInEveryLanguageAtEverySize) {
@@ -405,20 +503,26 @@ TEST_F(TextFit, TheMeadowsWindowsInEveryLanguageAtEverySize) {
   expectNothingFound();
 }
 
-// Whole frames over the meadows, as drawn: the scene with its labels, the
-// HUD, a notice or a receipt over it, and the window open.
+// Whole frames over the meadows, as drawn: the scene with its actors, their
+// labels, a bubble and the HUD's key badges, a party of two formed, a notice
+// or a receipt over it, and the window open; then the loot window over the
+// rat's bag.
 TEST_F(TextFit, WholeFramesInEveryLanguageAtEverySize) {
   enter();
+  formParty();
+  say("Quem vem caçar ratos comigo no porão?");
   const auto close = [this] { shut(); };
   sweep(
       {
-          {"hud", [] {}, [] {}},
+          {"hud", [] {}, [] {}, nullptr, true},
           {"inventory", [this] { activity->windows().inventory(); }, close},
           {"menu", [this] { activity->windows().menu(); }, [this] { activity->windows().menu(); }},
           talk("dealer", "npc-mercador"),
           {"ranking", [this] { ask("socialView", Json::obj("view", "ranking")); }, close},
       },
       true);
+  const std::string bag = killTheRat();
+  sweep({{"loot", [this, bag] { NativeLoot::open(activity.get(), bag); }, close}}, true);
   downTheHatch();
   sweep({talk("ferry", "npc-viagem")}, true);
   expectNothingFound();

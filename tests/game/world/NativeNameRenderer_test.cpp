@@ -737,8 +737,9 @@ TEST_F(NameTest, SpeechFadesInAndOut) {
   EXPECT_EQ(drawLabels(list(copy(ana)), t0 + 5000).size(), plain);
 }
 
-// The outlined texts the scene places glyph by glyph, a pet's name and a
-// bubble's line, are told to the thread's text watch at their drawn size.
+// The texts the scene places glyph by glyph, a pet's outlined name, a
+// bubble's line and a name in the name font, are told to the thread's text
+// watch at their drawn size.
 TEST_F(NameTest, OutlinedTextsAreToldToTheTextWatch) {
   struct Heard : droid::TextWatch {
     std::vector<droid::TextSeen> texts;
@@ -761,11 +762,46 @@ TEST_F(NameTest, OutlinedTextsAreToldToTheTextWatch) {
   for (const droid::TextSeen& t : heard.texts) {
     if (t.target != nullptr) continue;
     told.insert(t.text);
-    EXPECT_FLOAT_EQ(t.size, 11 * renderer().density) << t.text;
+    // The name font is an 11-pixel face drawn at the tile's whole scale.
+    const float size = t.text == "Ana"
+                           ? 11.0f * static_cast<float>(NativeNameLayout::scale(world->tileSize))
+                           : 11 * renderer().density;
+    EXPECT_FLOAT_EQ(t.size, size) << t.text;
     EXPECT_FALSE(t.clipped() || t.hidden()) << t.text;
     EXPECT_GT(t.ink.x1 - t.ink.x0, 0) << t.text;
   }
-  EXPECT_EQ(told, (std::multiset<std::string>{"Oi", "Outono"}));
+  EXPECT_EQ(told, (std::multiset<std::string>{"Ana", "Oi", "Outono"}));
+}
+
+// A bubble that would have to move past the view's edge to stand clear of
+// a window over the world is not drawn at all, rather than cut there.
+TEST_F(NameTest, ABubbleWithNoRoomLeftWholeIsNotDrawn) {
+  const long long t0 = now();
+  say("p1/c1", "Bom dia a todos vocês que estão aqui na praça", t0);
+  Label ana = player("Ana");
+  ana.speechKey = "p1/c1";
+  ana.y = 300;
+  struct Case {
+    const char* what;
+    droid::Rect window;
+    bool drawn;
+  } cases[] = {
+      {"below a window with room under it", droid::Rect(0, 0, 2000, 120), true},
+      {"a window down to the view's foot", droid::Rect(0, 0, 2000, world->getHeight() - 20),
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<Label> labels = list(copy(ana));
+    world->covered_.assign({c.window});
+    renderer().separate(labels, names, "p1", "");
+    const std::vector<Quad> q = drawLabels(labels, t0 + 1000);
+    world->covered_.clear();
+    const bool body = std::any_of(q.begin(), q.end(), [](const Quad& each) {
+      return each.tint == static_cast<float>(0x241529);
+    });
+    EXPECT_EQ(body, c.drawn);
+  }
 }
 
 TEST_F(NameTest, ABubbleSitsInsideTheView) {
