@@ -206,6 +206,19 @@ TEST_F(NativeTradeTest, BothSidesNameTheCoinsAlikeInEveryLanguage) {
   activity->i18n->setLanguage("pt-BR");
 }
 
+TEST_F(NativeTradeTest, TheBagsTitleAndItsCoinsCaptionReadApartInEveryLanguage) {
+  for (const char* language : {"pt-BR", "en", "es"}) {
+    activity->i18n->setLanguage(language);
+    handOut(snapshot(open()));
+    // The carried coins' caption stands under the bag's title: the same
+    // word twice reads as one label repeated.
+    EXPECT_NE(t("trade.carried"), t("trade.backpack")) << language;
+    EXPECT_EQ(shownTexts(t("trade.backpack")), 1) << language;
+    EXPECT_EQ(shownTexts(t("trade.carried")), 1) << language;
+  }
+  activity->i18n->setLanguage("pt-BR");
+}
+
 TEST_F(NativeTradeTest, InvitedAndWaitingBoardsOfferTheirButtons) {
   handOut(snapshot(R"({"id": "t1", "state": "invited", "partner": {"name": "Bruna"}})"));
   ASSERT_TRUE(NativeTrade::window);
