@@ -498,7 +498,7 @@ int hashOf(const Obj& arg) {
       return fold64(bits);
     }
     case 5:
-      return hashCode(std::get<5>(arg).str());
+      return hashCode(std::get<5>(arg));
     case 6:
       return static_cast<int>(static_cast<uint32_t>(
           reinterpret_cast<uintptr_t>(detail::JsonAccess::get(std::get<6>(arg))) / 16));

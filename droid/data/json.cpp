@@ -35,7 +35,7 @@ long long narrowToLong(double d) {
   return static_cast<long long>(d);
 }
 
-std::optional<double> textToDouble(std::string_view text) {
+std::optional<double> textToDouble(const std::string& text) {
   double d = 0;
   if (detail::parseDoubleText(text, d)) return d;
   return std::nullopt;
@@ -44,7 +44,7 @@ std::optional<double> textToDouble(std::string_view text) {
 std::optional<bool> toBoolean(const Obj& v) {
   if (v.index() == 2) return std::get<2>(v);
   if (v.index() == 5) {
-    const std::string s = std::get<5>(v).str();
+    const std::string& s = std::get<5>(v);
     if (detail::equalsIgnoreCaseText(s, "true")) return true;
     if (detail::equalsIgnoreCaseText(s, "false")) return false;
   }
@@ -97,7 +97,7 @@ std::optional<std::string> toText(const Obj& v) {
     case 0:
       return std::nullopt;
     case 5:
-      return std::get<5>(v).str();
+      return std::get<5>(v);
     default:
       return v.toString();
   }
@@ -318,7 +318,7 @@ std::string Obj::toString() const {
     case 4:
       return detail::doubleText(std::get<4>(*this));
     case 5:
-      return std::get<5>(*this).str();
+      return std::get<5>(*this);
     case 6:
       return std::get<6>(*this).toString();
     case 7:
@@ -336,21 +336,6 @@ JSONObject Obj::asObject() const {
 namespace jstr {
 std::string valueOf(const Obj& value) { return value.toString(); }
 }  // namespace jstr
-
-// ---------------------------------------------------------------------------
-// JsonText
-
-JsonText::JsonText(std::string_view text)
-    : JsonText(detail::JsonTextAccess::make(text.data(), text.size())) {}
-
-void JsonText::release(Block* block) noexcept {
-  // As a container's: a count of one is this handle's alone.
-  if (block->refs.load(std::memory_order_acquire) != 1 &&
-      block->refs.fetch_sub(1, std::memory_order_acq_rel) != 1) {
-    return;
-  }
-  detail::JsonPool::release(block, detail::JsonTextAccess::blockBytes(block->size));
-}
 
 // ---------------------------------------------------------------------------
 // JSONObject
@@ -529,18 +514,7 @@ Obj JSONObject::remove(const std::string& key) { return implMutable().erase(key)
 // ---------------------------------------------------------------------------
 // JSONArray
 
-JSONArray::JSONArray() : impl_(detail::newArrayContents()) {}
-
-void JSONArray::release(Impl* contents) noexcept {
-  // As an object's: a count of one is this handle's alone.
-  std::atomic<std::uint32_t>& refs = contents->shared.refs;
-  if (refs.load(std::memory_order_acquire) != 1 &&
-      refs.fetch_sub(1, std::memory_order_acq_rel) != 1) {
-    return;
-  }
-  contents->~Impl();
-  detail::JsonPool::release(contents, sizeof(Impl));
-}
+JSONArray::JSONArray() : impl_(detail::newArray()) {}
 
 JSONArray::JSONArray(const std::string& text) {
   Obj value = detail::readJson(text);
@@ -549,7 +523,7 @@ JSONArray::JSONArray(const std::string& text) {
     throw JSONException("Value " + detail::echo(value.toString()) + " of type " +
                         detail::javaClass(value) + " cannot be converted to JSONArray");
   }
-  impl_ = std::exchange(std::get<7>(value).impl_, nullptr);
+  impl_ = std::move(std::get<7>(value).impl_);
 }
 
 const JSONArray::Impl& JSONArray::impl() const {
@@ -558,12 +532,12 @@ const JSONArray::Impl& JSONArray::impl() const {
 }
 
 // The elements let go of their values themselves, fetching ahead.
-JSONArray::Impl::~Impl() { dropMemo(); }
+JSONArray::Impl::~Impl() = default;
 
 JSONArray::Impl& JSONArray::implMutable() {
   if (!impl_) throw NullPointerException("JSONArray null");
   // A record derived from the values no longer holds once they change.
-  impl_->dropMemo();
+  impl_->memo.reset();
   return *impl_;
 }
 
@@ -681,9 +655,9 @@ namespace droid::detail {
 JSONObject JsonBuild::object(std::size_t reserve) { return newObject(reserve); }
 
 JSONArray JsonBuild::array(std::size_t reserve) {
-  JSONArray array = JsonAccess::make(detail::newArrayContents());
-  JsonAccess::contents(array).values.reserve(reserve);
-  return array;
+  auto impl = detail::newArray();
+  impl->values.reserve(reserve);
+  return JsonAccess::make(std::move(impl));
 }
 
 void JsonBuild::put(JSONObject& object, std::string&& key, Obj&& value) {
@@ -753,13 +727,11 @@ const JSONObject* JsonBuild::objectAt(const JSONArray& array, std::size_t index)
 
 const JsonMemo* JsonBuild::memo(const JSONArray& array) noexcept {
   const JSONArray::Impl* impl = JsonAccess::get(array);
-  return impl ? impl->memo : nullptr;
+  return impl ? impl->memo.get() : nullptr;
 }
 
 void JsonBuild::keep(JSONArray& array, std::unique_ptr<const JsonMemo> memo) {
-  JSONArray::Impl& contents = JsonAccess::contents(array);
-  contents.dropMemo();
-  contents.memo = memo.release();
+  JsonAccess::contents(array).memo = std::move(memo);
 }
 
 JsonNames::JsonNames(std::initializer_list<std::string_view> names) {

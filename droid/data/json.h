@@ -32,7 +32,6 @@ class JSONArray;
 
 namespace detail {
 struct JsonAccess;
-struct JsonTextAccess;
 
 // The number of handles sharing a container's contents: the first member of
 // the contents, so that a handle copies and lets go of them without a call.
@@ -40,97 +39,6 @@ struct JsonShared {
   std::atomic<std::uint32_t> refs{1};
 };
 }  // namespace detail
-
-// A text value: its UTF-8 bytes, never changed once made, behind an 8-byte
-// handle. Up to kInside bytes are held in the handle itself; a longer text
-// is in a block of the JSON memory pool that copies share, counted, so that
-// a copy stays valid after the tree it came from is let go and a copy costs
-// no allocation. Read it as a std::string_view, or copy it out with str()
-// (or as a std::string).
-class JsonText {
- public:
-  // The most bytes held in the handle itself.
-  static constexpr std::size_t kInside = 7;
-
-  JsonText() noexcept = default;
-  explicit JsonText(std::string_view text);
-  JsonText(const char* text) : JsonText(std::string_view(text)) {}
-  JsonText(const std::string& text) : JsonText(std::string_view(text)) {}
-  JsonText(const JsonText& other) noexcept : bits_(other.bits_) { retain(); }
-  JsonText(JsonText&& other) noexcept : bits_(other.bits_) { other.bits_ = kEmpty; }
-  JsonText& operator=(const JsonText& other) noexcept {
-    other.retain();
-    drop();
-    bits_ = other.bits_;
-    return *this;
-  }
-  JsonText& operator=(JsonText&& other) noexcept {
-    if (this != &other) {
-      drop();
-      bits_ = other.bits_;
-      other.bits_ = kEmpty;
-    }
-    return *this;
-  }
-  ~JsonText() { drop(); }
-
-  const char* data() const noexcept {
-    return inside() ? reinterpret_cast<const char*>(&bits_) + 1 : block()->bytes();
-  }
-  std::size_t size() const noexcept {
-    return inside() ? static_cast<std::size_t>((bits_ & 0xFF) >> 1) : block()->size;
-  }
-  bool empty() const noexcept { return bits_ == kEmpty; }
-  std::string_view view() const noexcept { return std::string_view(data(), size()); }
-  operator std::string_view() const noexcept { return view(); }
-  std::string str() const { return std::string(view()); }
-  // A copy, for the many readers that keep a text as a std::string.
-  operator std::string() const { return str(); }
-  const char* begin() const noexcept { return data(); }
-  const char* end() const noexcept { return data() + size(); }
-
-  // True when the text has a block of its own to let go.
-  bool ownsBlock() const noexcept { return !inside(); }
-
-  friend bool operator==(const JsonText& a, const JsonText& b) noexcept {
-    return a.bits_ == b.bits_ || a.view() == b.view();
-  }
-  friend bool operator==(const JsonText& a, std::string_view b) noexcept { return a.view() == b; }
-  friend bool operator==(const JsonText& a, const std::string& b) noexcept { return a.view() == b; }
-  friend bool operator==(const JsonText& a, const char* b) noexcept {
-    return a.view() == std::string_view(b);
-  }
-
- private:
-  friend struct detail::JsonTextAccess;
-
-  // A text held apart: its count and size, then its bytes.
-  struct Block {
-    std::atomic<std::uint32_t> refs;
-    std::uint32_t size;
-    const char* bytes() const noexcept { return reinterpret_cast<const char*>(this + 1); }
-    char* bytes() noexcept { return reinterpret_cast<char*>(this + 1); }
-  };
-  static_assert(sizeof(Block) == 8);
-
-  // Held inside: the lowest byte is the size times two plus one, the text
-  // follows it (the machine is little-endian). Held apart: the block's
-  // address, whose lowest bit is clear.
-  static constexpr std::uint64_t kEmpty = 1;
-
-  bool inside() const noexcept { return (bits_ & 1) != 0; }
-  Block* block() const noexcept { return reinterpret_cast<Block*>(bits_); }
-  void retain() const noexcept {
-    if (!inside()) block()->refs.fetch_add(1, std::memory_order_relaxed);
-  }
-  void drop() noexcept {
-    if (!inside()) release(block());
-  }
-  // Lets go of one count; the last frees the block.
-  static void release(Block* block) noexcept;
-
-  std::uint64_t bits_ = kEmpty;
-};
 
 class JSONObject {
  public:
@@ -242,24 +150,6 @@ class JSONArray {
   JSONArray();
   // An empty handle (no contents at all).
   JSONArray(std::nullptr_t) noexcept {}
-  JSONArray(const JSONArray& other) noexcept : impl_(other.impl_) { retain(impl_); }
-  JSONArray(JSONArray&& other) noexcept : impl_(other.impl_) { other.impl_ = nullptr; }
-  JSONArray& operator=(const JSONArray& other) noexcept {
-    retain(other.impl_);
-    Impl* old = impl_;
-    impl_ = other.impl_;
-    drop(old);
-    return *this;
-  }
-  JSONArray& operator=(JSONArray&& other) noexcept {
-    if (this == &other) return *this;
-    Impl* old = impl_;
-    impl_ = other.impl_;
-    other.impl_ = nullptr;
-    drop(old);
-    return *this;
-  }
-  ~JSONArray() { drop(impl_); }
   // Reads one value from the start of the text; it must be an array.
   explicit JSONArray(const std::string& text);
 
@@ -300,26 +190,14 @@ class JSONArray {
  private:
   friend struct detail::JsonAccess;
   friend class Obj;
-  // Adopts one count of the contents.
-  explicit JSONArray(Impl* adopted) noexcept : impl_(adopted) {}
+  explicit JSONArray(std::shared_ptr<Impl> impl) noexcept : impl_(std::move(impl)) {}
   const Impl& impl() const;
   Impl& implMutable();
 
-  static void retain(Impl* contents) noexcept {
-    if (contents != nullptr) {
-      reinterpret_cast<detail::JsonShared*>(contents)->refs.fetch_add(1, std::memory_order_relaxed);
-    }
-  }
-  static void drop(Impl* contents) noexcept {
-    if (contents != nullptr) release(contents);
-  }
-  // Lets go of one count; the last frees the contents.
-  static void release(Impl* contents) noexcept;
-
-  Impl* impl_ = nullptr;
+  std::shared_ptr<Impl> impl_;
 };
 
-using ObjVariant = std::variant<std::monostate, JsonNull, bool, long long, double, JsonText,
+using ObjVariant = std::variant<std::monostate, JsonNull, bool, long long, double, std::string,
                                 JSONObject, JSONArray>;
 
 // One JSON value. The variant index is the kind.
@@ -335,10 +213,9 @@ class Obj : public ObjVariant {
   Obj(long long v) noexcept : ObjVariant(std::in_place_index<3>, v) {}
   Obj(float v) noexcept : ObjVariant(std::in_place_index<4>, static_cast<double>(v)) {}
   Obj(double v) noexcept : ObjVariant(std::in_place_index<4>, v) {}
-  Obj(const std::string& v) : ObjVariant(std::in_place_index<5>, std::string_view(v)) {}
-  Obj(const char* v) : ObjVariant(std::in_place_index<5>, std::string_view(v)) {}
-  Obj(const JsonText& v) noexcept : ObjVariant(std::in_place_index<5>, v) {}
-  Obj(JsonText&& v) noexcept : ObjVariant(std::in_place_index<5>, std::move(v)) {}
+  Obj(const std::string& v) : ObjVariant(std::in_place_index<5>, v) {}
+  Obj(std::string&& v) noexcept : ObjVariant(std::in_place_index<5>, std::move(v)) {}
+  Obj(const char* v) : ObjVariant(std::in_place_index<5>, v) {}
   // A text made from its bytes in place.
   explicit Obj(std::string_view v) : ObjVariant(std::in_place_index<5>, v) {}
   Obj(std::nullptr_t) = delete;

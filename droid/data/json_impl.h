@@ -234,82 +234,6 @@ class JsonKey {
 
 namespace detail {
 
-// Makes text values for the reader and the decoders.
-struct JsonTextAccess {
-  using Block = JsonText::Block;
-
-  // The bytes of a block holding a text of n bytes.
-  static std::size_t blockBytes(std::size_t n) noexcept { return sizeof(Block) + n; }
-
-  // A text of n bytes (n above JsonText::kInside), its bytes left for the
-  // caller to write at `bytes`.
-  static JsonText room(std::size_t n, char*& bytes) {
-    if (n > 0xFFFFFFFFu) throw std::length_error("JSON text too long");
-    auto* block = static_cast<Block*>(JsonPool::allocate(blockBytes(n)));
-    ::new (static_cast<void*>(&block->refs)) std::atomic<std::uint32_t>(1);
-    block->size = static_cast<std::uint32_t>(n);
-    bytes = block->bytes();
-    JsonText text;
-    text.bits_ = reinterpret_cast<std::uint64_t>(block);
-    return text;
-  }
-
-  // The text of the n bytes at p (n up to JsonText::kInside), where 8 bytes
-  // are readable: made in the handle by one store, the bytes past it clear.
-  static JsonText inside8(const char* p, std::size_t n) noexcept {
-    static_assert(std::endian::native == std::endian::little);
-    std::uint64_t word;
-    std::memcpy(&word, p, 8);
-    // n is at most 7: the word keeps the n bytes, moved up past the size.
-    word = (word << 8) & (~std::uint64_t{0} >> (8 * (7 - n)));
-    JsonText text;
-    text.bits_ = word | (static_cast<std::uint64_t>(n) << 1) | 1;
-    return text;
-  }
-
-  // The text of the n bytes at p, reading only them. Up to 16 bytes are
-  // copied by two overlapping reads of a known size, without a call.
-  static JsonText make(const char* p, std::size_t n) {
-    if (n <= JsonText::kInside) {
-      std::uint64_t word = 0;
-      if (n >= 4) {
-        std::uint32_t head, tail;
-        std::memcpy(&head, p, 4);
-        std::memcpy(&tail, p + n - 4, 4);
-        word = head | (static_cast<std::uint64_t>(tail) << (8 * (n - 4)));
-      } else {
-        for (std::size_t i = 0; i < n; ++i) {
-          word |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
-        }
-      }
-      JsonText text;
-      text.bits_ = (word << 8) | (static_cast<std::uint64_t>(n) << 1) | 1;
-      return text;
-    }
-    char* bytes;
-    JsonText text = room(n, bytes);
-    if (n <= 16) {
-      std::uint64_t head, tail;
-      std::memcpy(&head, p, 8);
-      std::memcpy(&tail, p + n - 8, 8);
-      std::memcpy(bytes, &head, 8);
-      std::memcpy(bytes + n - 8, &tail, 8);
-    } else {
-      std::memcpy(bytes, p, n);
-    }
-    return text;
-  }
-
-  // True when 16 bytes may be read from the text's start: a block of the
-  // pool is readable to its 16-byte step, and from 9 bytes on a text's block
-  // has 16 bytes after its count and size.
-  static bool wide(const JsonText& text) noexcept {
-    return text.ownsBlock() && text.size() > JsonText::kInside + 1;
-  }
-
-  static void release(Block* block) noexcept { JsonText::release(block); }
-};
-
 using JsonEntry = std::pair<JsonKey, Obj>;
 
 // Ends the life of a value, letting go of what it holds: only text and
@@ -330,13 +254,17 @@ inline void destroyValue(Obj& value) noexcept {
   }
 }
 
+// The most text a std::string holds inside itself, without a block apart
+// (zero until set, which only makes every text count as owning a block).
+inline const std::size_t kTextInside = std::string().capacity();
+
 // True when letting go of the member frees something: a name held apart, a
-// container, or text held apart from its handle.
+// container, or text with room beyond what its std::string holds inside.
 inline bool entryOwns(const JsonEntry& e) noexcept {
   if (!e.first.inside()) return true;
   switch (e.second.index()) {
     case 5:
-      return std::get<5>(e.second).ownsBlock();
+      return std::get<5>(e.second).capacity() > kTextInside;
     case 6:
     case 7:
       return true;
@@ -350,15 +278,19 @@ inline bool entryOwns(const JsonEntry& e) noexcept {
 inline void prefetchHandle(const Obj& value);
 
 // Moves n members from `from` to the raw storage at `to`, leaving `from` as
-// raw storage: names, numbers, texts and handles all move as their bytes.
-// Returns the members among the first 64 that own something (entryOwns),
-// one bit each.
+// raw storage. Names, numbers and handles move as their bytes; text moves by
+// its own move, since a short std::string points into itself. Returns the
+// members among the first 64 that own something (entryOwns), one bit each.
 inline std::uint64_t relocateEntries(JsonEntry* to, JsonEntry* from, std::size_t n) noexcept {
   if (n == 0) return 0;
   std::memcpy(static_cast<void*>(to), static_cast<const void*>(from), n * sizeof(JsonEntry));
   std::uint64_t owning = 0;
-  for (std::size_t i = 0; i < n && i < 64; ++i) {
-    if (entryOwns(to[i])) owning |= std::uint64_t{1} << i;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (from[i].second.index() == 5) {
+      ::new (static_cast<void*>(&to[i].second)) Obj(std::move(from[i].second));
+      destroyValue(from[i].second);
+    }
+    if (i < 64 && entryOwns(to[i])) owning |= std::uint64_t{1} << i;
   }
   return owning;
 }
@@ -670,8 +602,7 @@ static_assert(std::is_standard_layout_v<JSONObject::Impl>,
               "a handle reaches the count as the contents' first member");
 // With the header a multiple of 16 bytes, contents of an even count of
 // members fill their block of the pool to the byte.
-static_assert(sizeof(JSONObject::Impl) % 16 == 0 && sizeof(detail::JsonEntry) == 32);
-static_assert(sizeof(Obj) == 16 && sizeof(JsonText) == 8 && sizeof(JSONArray) == 8);
+static_assert(sizeof(JSONObject::Impl) % 16 == 0 && sizeof(detail::JsonEntry) == 56);
 
 struct JSONArray::Impl {
   Impl() = default;
@@ -679,23 +610,14 @@ struct JSONArray::Impl {
   Impl& operator=(const Impl&) = delete;
   ~Impl();
 
-  detail::JsonShared shared;
   detail::JsonElements values;
   // A record derived from the values (a caller's index of them), kept until
   // the contents first change. Held alone (a counted handle would make the
-  // contents of every list a 16-byte step larger); owned, deleted by
-  // dropMemo. A plain pointer keeps the contents of standard layout.
-  const detail::JsonMemo* memo = nullptr;
-
-  void dropMemo() noexcept {
-    delete memo;
-    memo = nullptr;
-  }
+  // contents of every list a 16-byte step larger).
+  std::unique_ptr<const detail::JsonMemo> memo;
 };
-// With its count, a list's contents take 64 bytes of the pool.
-static_assert(std::is_standard_layout_v<JSONArray::Impl>,
-              "a handle reaches the count as the contents' first member");
-static_assert(sizeof(JSONArray::Impl) == 56);
+// With the counts of its shared block, a list's contents take 64 bytes.
+static_assert(sizeof(JSONArray::Impl) == 48);
 
 namespace detail {
 
@@ -706,25 +628,25 @@ inline JSONObject::Impl* newObjectContents(std::size_t members) {
   void* block = JsonPool::allocate(JSONObject::Impl::blockBytes(members));
   return ::new (block) JSONObject::Impl(static_cast<std::uint32_t>(members));
 }
-// New, empty array contents from the pool; one count, for the handle that
-// adopts them.
-inline JSONArray::Impl* newArrayContents() {
-  return ::new (JsonPool::allocate(sizeof(JSONArray::Impl))) JSONArray::Impl();
+inline std::shared_ptr<JSONArray::Impl> newArray() {
+  return std::allocate_shared<JSONArray::Impl>(JsonPoolAllocator<JSONArray::Impl>());
 }
 
 // Reaches the contents behind handles, for the reader and the writer.
 struct JsonAccess {
   // Adopts the one count of new contents.
   static JSONObject make(JSONObject::Impl* adopted) noexcept { return JSONObject(adopted); }
-  static JSONArray make(JSONArray::Impl* adopted) noexcept { return JSONArray(adopted); }
+  static JSONArray make(std::shared_ptr<JSONArray::Impl> impl) noexcept {
+    return JSONArray(std::move(impl));
+  }
   static const JSONObject::Impl* get(const JSONObject& o) noexcept { return o.impl_; }
-  static const JSONArray::Impl* get(const JSONArray& a) noexcept { return a.impl_; }
+  static const JSONArray::Impl* get(const JSONArray& a) noexcept { return a.impl_.get(); }
   static JSONArray::Impl& contents(JSONArray& a) { return a.implMutable(); }
   static JSONObject::Impl& contents(JSONObject& o) { return o.implMutable(); }
 };
 
-// Starts fetching the shared block of a container handle (its count leads
-// its contents).
+// Starts fetching the shared block of a container handle (an object's count
+// leads its contents; an array's counts lie just before them).
 inline void prefetchHandle(const Obj& value) {
   if (value.index() == 6) {
     // The header may cross into a second cache line: both are fetched.
@@ -732,11 +654,7 @@ inline void prefetchHandle(const Obj& value) {
     __builtin_prefetch(contents, 1);
     __builtin_prefetch(contents + sizeof(JSONObject::Impl) - 1, 1);
   } else if (value.index() == 7) {
-    __builtin_prefetch(reinterpret_cast<const char*>(JsonAccess::get(std::get<7>(value))), 1);
-  } else if (value.index() == 5) {
-    // A text held apart: the count at the start of its block.
-    const JsonText& text = *std::get_if<5>(&value);
-    if (text.ownsBlock()) __builtin_prefetch(text.data(), 1);
+    __builtin_prefetch(reinterpret_cast<const char*>(JsonAccess::get(std::get<7>(value))) - 16, 1);
   }
 }
 

@@ -39,19 +39,15 @@ constexpr std::int64_t kBytesPerByte = 8;
 // What a refusal for the budget says (then where the reader stood).
 constexpr const char* kOverBudget = "Over the decoding budget";
 constexpr std::int64_t kBudgetFloor = std::int64_t{8} << 20;
-// An object's block header in the pool's 16-byte steps; an array's
-// contents are charged 80 bytes, more than the 64 of their block.
+// An object's block header and an array's record with its shared count,
+// in the pool's 16-byte steps.
 constexpr std::int64_t kObjectCost =
     static_cast<std::int64_t>((sizeof(JSONObject::Impl) + 15) / 16 * 16);
-constexpr std::int64_t kArrayCost = 80;
-static_assert((sizeof(JSONArray::Impl) + 15) / 16 * 16 <= kArrayCost);
-// An element and a member are charged 48 and 60 bytes, at least what they
-// take.
-constexpr std::int64_t kElementCost = 48;
-constexpr std::int64_t kMemberCost = 60;
-static_assert(kElementCost >= sizeof(Obj) + 8 && kMemberCost >= sizeof(detail::JsonEntry) + 4);
-// A text of up to this many bytes is not charged for its bytes (one that
-// fits in its handle or its key takes no block at all).
+constexpr std::int64_t kArrayCost =
+    static_cast<std::int64_t>((sizeof(JSONArray::Impl) + 32 + 15) / 16 * 16);
+constexpr std::int64_t kElementCost = sizeof(Obj) + 8;
+constexpr std::int64_t kMemberCost = sizeof(detail::JsonEntry) + 4;
+// A text whose bytes fit inside its std::string or its key takes no block.
 constexpr std::size_t kInsideText = 15;
 
 // Bytes that end an unquoted word.
@@ -197,12 +193,16 @@ class MemberStack {
   void push(detail::JsonKey&& key, Obj&& value) {
     if (size_ == capacity_) grow();
     Entry* to = items_ + size_;
-    // The name and the value move as their bytes; `key` and `value` are
-    // left holding nothing without being let go.
+    // The name and a value other than text move as their bytes; `key` and
+    // `value` are left holding nothing without being let go.
     std::memcpy(static_cast<void*>(&to->first), static_cast<const void*>(&key), sizeof key);
     ::new (static_cast<void*>(&key)) detail::JsonKey();
-    std::memcpy(static_cast<void*>(&to->second), static_cast<const void*>(&value), sizeof value);
-    ::new (static_cast<void*>(&value)) Obj();
+    if (value.index() == 5) {
+      ::new (static_cast<void*>(&to->second)) Obj(std::move(value));
+    } else {
+      std::memcpy(static_cast<void*>(&to->second), static_cast<const void*>(&value), sizeof value);
+      ::new (static_cast<void*>(&value)) Obj();
+    }
     ++size_;
   }
 
@@ -380,11 +380,7 @@ class Parser {
       pos_ = end + 1;
       if (std::size_t kept = 0; cuts(text, kept)) return Obj(chargedText(cut(text, kept)));
       if (text.size() > kInsideText) charge(static_cast<std::int64_t>(text.size()) + 1);
-      // A short text with 8 bytes at hand is made in its handle by one store.
-      if (text.size() <= JsonText::kInside && n_ - (end - text.size()) >= 8) {
-        return Obj(detail::JsonTextAccess::inside8(text.data(), text.size()));
-      }
-      return Obj(detail::JsonTextAccess::make(text.data(), text.size()));
+      return Obj(text);
     }
     return Obj(keptText(nextString(quote)));
   }
@@ -528,8 +524,8 @@ class Parser {
   // first chunk has room for as many as the last array at the same depth
   // had (up to a chunk's worth).
   Obj readArray(int depth) {
-    JSONArray array = detail::JsonAccess::make(detail::newArrayContents());
-    detail::JsonElements& values = detail::JsonAccess::contents(array).values;
+    auto impl = detail::newArray();
+    detail::JsonElements& values = impl->values;
     std::uint8_t* const room = depth < kShapeDepths ? &tArrayRooms[depth] : nullptr;
     if (room != nullptr && *room != 0) values.reserve(*room);
     bool separated = false;
@@ -540,7 +536,7 @@ class Parser {
           syntaxError("Unterminated array");
         case ']':
           if (separated) addElement(values);
-          return finishArray(std::move(array), room);
+          return finishArray(std::move(impl), room);
         case ',':
         case ';':
           addElement(values);
@@ -557,7 +553,7 @@ class Parser {
       }
       switch (nextCleanInternal()) {
         case ']':
-          return finishArray(std::move(array), room);
+          return finishArray(std::move(impl), room);
         case ',':
         case ';':
           separated = true;
@@ -568,16 +564,15 @@ class Parser {
     }
   }
 
-  static Obj finishArray(JSONArray array, std::uint8_t* room) {
-    detail::JsonElements& values = detail::JsonAccess::contents(array).values;
+  static Obj finishArray(std::shared_ptr<JSONArray::Impl> impl, std::uint8_t* room) {
     if (room != nullptr) {
-      const std::size_t n = values.size();
+      const std::size_t n = impl->values.size();
       *room = static_cast<std::uint8_t>(
           n < detail::JsonElements::kChunk ? n : std::size_t{detail::JsonElements::kChunk});
     }
     // Room the guess left over is given back.
-    values.fitTail();
-    return array;
+    impl->values.fitTail();
+    return detail::JsonAccess::make(std::move(impl));
   }
 
   Obj readObject(int depth) {
@@ -838,7 +833,7 @@ class Parser {
       syntaxError("Names must be strings, but " + detail::echo(name.toString()) + " is of type " +
                   detail::javaClass(name));
     }
-    return detail::JsonKey(std::get<5>(name).view());
+    return detail::JsonKey(std::get<5>(name));
   }
 
   // Up to this many members, repeated names are found by a scan of the stack.

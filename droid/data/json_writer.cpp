@@ -323,10 +323,6 @@ inline char* appendQuoted(Sink& sink, char* o, const std::string& s) {
   return appendQuoted(sink, o, s.data(), s.size(), s.capacity() >= kBlock - 1);
 }
 
-inline char* appendQuoted(Sink& sink, char* o, const JsonText& s) {
-  return appendQuoted(sink, o, s.data(), s.size(), detail::JsonTextAccess::wide(s));
-}
-
 // Digits of an unsigned integer, two at a time from the end.
 inline char* appendUnsigned(char* o, std::uint64_t u) {
   if (u < 10) {

@@ -98,7 +98,7 @@ constexpr int kKeptMembers = 64;
 droid::Obj kept(const droid::Obj& value, int depth) {
   switch (value.index()) {
     case 5:
-      return droid::Obj(chattext::shown(std::get<5>(value).str(), chattext::kMessageUnits));
+      return droid::Obj(chattext::shown(std::get<5>(value), chattext::kMessageUnits));
     case 6: {
       droid::JSONObject out;
       if (depth >= kKeptDepth) return droid::Obj(out);

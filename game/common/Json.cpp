@@ -40,7 +40,7 @@ std::string Json::text(const droid::JSONObject& parent, const std::string& key) 
     case 4:
       return value.toString();
     case 5:
-      return std::get<5>(value).str();
+      return std::get<5>(value);
     default:
       // An object, a list or null where a text belongs reads as missing,
       // never as its JSON text.

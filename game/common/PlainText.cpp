@@ -77,8 +77,8 @@ std::string cut(const std::string& text, int maxUnits) {
 std::string text(const droid::JSONObject& row, const std::string& key) {
   if (!row) return std::string();
   const droid::Obj value = row.opt(key);
-  const auto* shown = std::get_if<droid::JsonText>(&value);
-  return shown ? shown->str() : std::string();
+  const auto* shown = std::get_if<std::string>(&value);
+  return shown ? *shown : std::string();
 }
 
 std::string name(const droid::JSONObject& row, const std::string& key) {

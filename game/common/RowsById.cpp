@@ -48,7 +48,7 @@ double doubleOf(const droid::JSONObject& row, const std::string& key, const droi
 // optString(key) the same way: a text as it is and none as "".
 std::string textOf(const droid::JSONObject& row, const std::string& key, const droid::Obj* value) {
   if (value == nullptr) return std::string();
-  if (value->index() == 5) return std::get<5>(*value).str();
+  if (value->index() == 5) return std::get<5>(*value);
   return row.optString(key);
 }
 
@@ -111,7 +111,7 @@ EntityRead EntityRead::of(const droid::JSONObject& row, std::string& id) {
     out.floorLong = narrow ? out.floor : row.optLong(kFloor, 0);
     out.typeId = textOf(row, kTypeId, values[kTypeIdAt]);
     const droid::Obj* gvgKind = values[kGvgKindAt];
-    if (const auto* text = gvgKind ? std::get_if<droid::JsonText>(gvgKind) : nullptr) {
+    if (const auto* text = gvgKind ? std::get_if<std::string>(gvgKind) : nullptr) {
       out.gvgKind = *text == "boss"   ? GvgKind::Boss
                     : *text == "mini" ? GvgKind::Mini
                     : text->empty()   ? GvgKind::None

@@ -227,12 +227,11 @@ droid::JSONArray Diagnostics::failures() {
     const droid::Obj className = first ? first.opt("class") : droid::Obj();
     out.put(orvek::Json::obj(
         "legacy", std::holds_alternative<bool>(legacy) && std::get<bool>(legacy), "thread",
-        std::holds_alternative<droid::JsonText>(thread)
-            ? identifier(std::get<droid::JsonText>(thread))
-            : std::string("unknown"),
+        std::holds_alternative<std::string>(thread) ? identifier(std::get<std::string>(thread))
+                                                    : std::string("unknown"),
         "class",
-        std::holds_alternative<droid::JsonText>(className)
-            ? identifier(std::get<droid::JsonText>(className))
+        std::holds_alternative<std::string>(className)
+            ? identifier(std::get<std::string>(className))
             : std::string("unknown")));
   }
   return out;

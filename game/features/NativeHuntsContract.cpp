@@ -55,7 +55,7 @@ std::shared_ptr<Linear> params(int width, int height, float weight = 0.0f) {
 bool listed(const droid::JSONArray& array, const std::string& id) {
   for (int i = 0; i < array.length(); ++i) {
     const droid::Obj value = array.opt(i);
-    const auto* text = std::get_if<droid::JsonText>(&value);
+    const auto* text = std::get_if<std::string>(&value);
     if (text && *text == id) return true;
   }
   return false;

@@ -50,9 +50,8 @@ void leaveOutCaptions(droid::Canvas& canvas, const droid::View& view,
   for (int i = 0; i < group.getChildCount(); ++i) {
     const droid::View* child = group.getChildAt(i);
     if (child->getVisibility() != droid::View::VISIBLE) continue;
-    const auto* name = std::get_if<droid::JsonText>(&child->getTag());
-    if (name &&
-        (name->view().starts_with("hud.keybind.") || name->view().starts_with("hud.padbadge."))) {
+    const auto* name = std::get_if<std::string>(&child->getTag());
+    if (name && (name->rfind("hud.keybind.", 0) == 0 || name->rfind("hud.padbadge.", 0) == 0)) {
       const droid::RectF box =
           droid::t2::mapRectToAncestor(child,
                                        droid::RectF(0, 0, static_cast<float>(child->getWidth()),

@@ -77,7 +77,7 @@ NativeBossBar::NativeBossBar(NativeHud* owner)
   const droid::JSONArray bossIds = Json::array(Json::object(catalog, "prismatic"), "bossIds");
   for (int i = 0; i < bossIds.length(); ++i) {
     const droid::Obj id = bossIds.opt(i);
-    if (const auto* text = std::get_if<droid::JsonText>(&id)) bossXp.emplace(*text, 0);
+    if (const auto* text = std::get_if<std::string>(&id)) bossXp.emplace(*text, 0);
   }
   for (const droid::JSONObject& monster : Json::list(Json::array(catalog, "monsters"))) {
     const std::string id = monster.optString("id");

@@ -276,7 +276,7 @@ droid::JSONObject I18n::readObject(droid::JSONTokener& tokener, bool top) {
   if (first != 0) tokener.position -= 1;
   for (;;) {
     const droid::Obj key = tokener.nextValue();
-    const auto* name = std::get_if<droid::JsonText>(&key);
+    const auto* name = std::get_if<std::string>(&key);
     if (!name || object.has(*name)) {
       throw IllegalStateException("Duplicate or invalid translation key: " + key.toString());
     }
@@ -310,7 +310,7 @@ std::unordered_map<std::string, I18n::Entry> I18n::parse(const Bundles& bundles)
       for (std::size_t i = 0; i < CODES.size(); ++i) {
         const std::string code = CODES[i];
         const droid::Obj value = texts.opt(code);
-        const auto* text = std::get_if<droid::JsonText>(&value);
+        const auto* text = std::get_if<std::string>(&value);
         if (!text || droid::jstr::trim(*text).empty()) {
           throw IllegalStateException("Missing translation: " + key + "/" + code);
         }

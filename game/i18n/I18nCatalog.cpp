@@ -24,8 +24,8 @@ bool lenientField(const std::string& key) {
          key == "message" || key == "greeting";
 }
 
-const droid::JsonText* nonEmptyText(const droid::Obj& value) {
-  const auto* text = std::get_if<droid::JsonText>(&value);
+const std::string* nonEmptyText(const droid::Obj& value) {
+  const auto* text = std::get_if<std::string>(&value);
   return text && !text->empty() ? text : nullptr;
 }
 
@@ -89,7 +89,7 @@ void I18nCatalog::project(const droid::Obj& value, const I18n& i18n, Mode mode,
   droid::JSONObject object = *found;
   for (const std::string& name : object.keys()) {
     const droid::Obj member = object.opt(name);
-    const droid::JsonText* source = nonEmptyText(member);
+    const std::string* source = nonEmptyText(member);
     if (source && translatedField(name)) {
       const std::string k = key(*source);
       if (mode == Mode::Strict || i18n.has(k)) {
@@ -229,7 +229,7 @@ void I18nCatalog::Localized::collect(const droid::Obj& value,
   for (const std::string& name : object->keys()) {
     if (proper && name == "name") continue;
     const droid::Obj member = object->opt(name);
-    const droid::JsonText* source = nonEmptyText(member);
+    const std::string* source = nonEmptyText(member);
     if (source && translatedField(name)) {
       Fields& fields = found[object->identity()];
       fields.object = *object;

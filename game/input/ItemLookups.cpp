@@ -117,7 +117,7 @@ void PlayerCommands::restoreItemDisplaySource(droid::JSONObject target,
   for (const std::string& key : source.keys()) {
     const droid::Obj value = source.opt(key);
     if ((key == "name" || key == "description" || key == "displayName") &&
-        std::holds_alternative<droid::JsonText>(value)) {
+        std::holds_alternative<std::string>(value)) {
       target.put(key, value);
       continue;
     }

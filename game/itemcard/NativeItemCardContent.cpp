@@ -420,7 +420,7 @@ void NativeItemCard::effectBox(const std::shared_ptr<droid::LinearLayout>& conte
                         palette.ink, 900));
     box->addView(text(object.optString("description"), 20, palette.ink, 700));
   } else if (effect.index() == 5) {
-    box->addView(text(std::get<5>(effect).str(), 20, palette.ink, 700));
+    box->addView(text(std::get<5>(effect), 20, palette.ink, 700));
   } else {
     box->addView(
         text(item.optString("description", tr("item.noSpecialEffect")), 20, palette.ink, 700));

@@ -29,7 +29,7 @@ std::string GuildLabels::kind(const droid::JSONObject& entity) {
   if (!entity) return "";
   static const std::string key = "gvgKind";
   const droid::Obj value = entity.opt(key);
-  if (const auto* text = std::get_if<droid::JsonText>(&value)) return *text;
+  if (const auto* text = std::get_if<std::string>(&value)) return *text;
   return "";
 }
 

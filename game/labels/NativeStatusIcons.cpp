@@ -110,7 +110,7 @@ double NativeStatusIcons::nextChange(const droid::JSONObject& player, double now
 std::string NativeStatusIcons::skull(const droid::JSONObject& actor) {
   if (!actor || !actor.has("skull")) return "";
   const droid::Obj value = actor.opt("skull");
-  const auto* text = std::get_if<droid::JsonText>(&value);
+  const auto* text = std::get_if<std::string>(&value);
   if (!text) throw droid::IllegalStateException("Caveira desconhecida: " + value.toString());
   if (text->empty()) return actor.optBoolean("yellowSkull", false) ? "yellow" : "";
   if (std::find(SKULLS.begin(), SKULLS.end(), *text) != SKULLS.end()) return *text;

@@ -530,7 +530,7 @@ droid::JSONException Protocol2::invalid() {
 bool Protocol2::present(const droid::Obj& value) { return value.index() > 1; }
 
 std::string Protocol2::key(const droid::Obj& id) {
-  if (id.index() == 5) return "s:" + std::get<5>(id).str();
+  if (id.index() == 5) return "s:" + std::get<5>(id);
   return "n:" + id.toString();
 }
 

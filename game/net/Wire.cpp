@@ -70,20 +70,16 @@ size_t unitsPrefix(const uint8_t* p, size_t n, size_t units) {
   return n;
 }
 
-// The texts read on the short road: up to 15 bytes, with 16 readable.
+// The longest text a std::string holds inside itself (libstdc++'s 15 bytes).
 constexpr size_t kShortText = 15;
 
 // Makes a text of up to kShortText bytes, with kShortText readable at p, in
-// `out`, which holds nothing. One of up to JsonText::kInside bytes is made
-// in its handle by one store and takes no memory; a longer one takes a
-// block of the JSON pool, and `out` still holds nothing if that fails.
+// `out`, which holds nothing. It is made in place as kShortText bytes and cut
+// to n, so that the copy is of a known size and needs no call; held inside
+// its std::string, it takes no memory, so the making cannot fail.
 [[gnu::always_inline]] inline void makeShortText(droid::Obj& out, const uint8_t* p, size_t n) {
-  const char* bytes = reinterpret_cast<const char*>(p);
-  if (n <= droid::JsonText::kInside) {
-    std::construct_at(&out, droid::detail::JsonTextAccess::inside8(bytes, n));
-  } else {
-    std::construct_at(&out, droid::detail::JsonTextAccess::make(bytes, n));
-  }
+  std::construct_at(&out, std::string_view(reinterpret_cast<const char*>(p), kShortText));
+  std::get<5>(out).resize(n);
 }
 
 // Makes a value in `out`, which holds nothing: there is nothing to let go
@@ -108,7 +104,7 @@ void Wire::Out::head(uint8_t type, uint64_t number, int bytes) {
   write(buffer, 0, static_cast<size_t>(1 + bytes));
 }
 
-void Wire::Out::text(std::string_view text) {
+void Wire::Out::text(const std::string& text) {
   const uint64_t n = text.size();
   if (n <= 31) {
     const uint8_t b = static_cast<uint8_t>(0xA0 + n);
@@ -275,12 +271,12 @@ std::string Wire::In::string(uint64_t length) {
 static_assert(Wire::In::MEMBER_COST >= static_cast<int64_t>(sizeof(droid::detail::JsonEntry)),
               "a member is charged at least its entry");
 
-// The block header in the pool's 16-byte steps; an array's contents are
-// charged 80 bytes, more than the 64 of their block of the pool.
+// The block header in the pool's 16-byte steps; the array's record as the
+// shared allocation makes it (its count beside it).
 const int64_t Wire::In::MAP_COST =
     static_cast<int64_t>((sizeof(droid::JSONObject::Impl) + 15) / 16 * 16);
-const int64_t Wire::In::ARRAY_COST = 80;
-static_assert((sizeof(droid::JSONArray::Impl) + 15) / 16 * 16 <= 80);
+const int64_t Wire::In::ARRAY_COST =
+    static_cast<int64_t>((sizeof(droid::JSONArray::Impl) + 32 + 15) / 16 * 16);
 
 size_t Wire::In::charge(long long count, int64_t slotBytes, int64_t ownBytes) {
   // The count is known before any member is read: the whole container is
@@ -392,7 +388,7 @@ void Wire::In::string(uint64_t length, droid::Obj& out) {
     std::string text = droid::jstr::fromUtf8Bytes(p, kept);
     text += "\u2026";
     position += static_cast<int32_t>(length);
-    make(out, droid::JsonText(text));
+    make(out, std::move(text));
     return;
   }
   chargeText(length);
@@ -405,11 +401,10 @@ void Wire::In::string(uint64_t length, droid::Obj& out) {
     }
   } else if (isAscii(p, static_cast<size_t>(length))) {
     position += static_cast<int32_t>(length);
-    make(out, droid::detail::JsonTextAccess::make(reinterpret_cast<const char*>(p),
-                                                  static_cast<size_t>(length)));
+    make(out, std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(length)));
     return;
   }
-  make(out, droid::JsonText(string(length)));
+  make(out, string(length));
 }
 
 void Wire::In::map(long long count, int depth, droid::Obj& out) {

@@ -47,7 +47,7 @@ class Wire {
   class Out : public droid::ByteArrayOutputStream {
    public:
     void value(const droid::Obj& value);
-    void text(std::string_view text);
+    void text(const std::string& text);
 
    private:
     void head(uint8_t type, uint64_t number, int bytes);
@@ -74,16 +74,13 @@ class Wire {
         : bytes(bytes),
           budget_(static_cast<int64_t>(bytes.size()) * BUDGET_PER_BYTE + BUDGET_FLOOR) {}
 
-    // A map's block header and an array's contents.
+    // A map's block header and an array's record with its shared count.
     static const int64_t MAP_COST;
     static const int64_t ARRAY_COST;
-    // An element's value and its share of the chunk it lies in (charged 48
-    // bytes, at least that).
-    static constexpr int64_t ELEMENT_COST = 48;
-    static_assert(ELEMENT_COST >= sizeof(droid::Obj) + 8);
-    // A member's name (16 bytes) and value (charged 56 bytes, at least that).
-    static constexpr int64_t MEMBER_COST = 56;
-    static_assert(MEMBER_COST >= 16 + sizeof(droid::Obj));
+    // An element's value and its share of the chunk it lies in.
+    static constexpr int64_t ELEMENT_COST = sizeof(droid::Obj) + 8;
+    // A member's name (16 bytes) and value.
+    static constexpr int64_t MEMBER_COST = 16 + sizeof(droid::Obj);
     // What a refusal for the budget says.
     static constexpr const char* OVER_BUDGET = "Mensagem acima do orçamento de decodificação.";
     static constexpr int64_t BUDGET_PER_BYTE = 8;

@@ -23,7 +23,7 @@ droid::Obj member(const droid::JSONObject& object, const std::string& key, Kind 
 }
 
 std::string text(const droid::JSONObject& object, const std::string& key) {
-  return std::get<droid::JsonText>(member(object, key, kText)).str();
+  return std::get<std::string>(member(object, key, kText));
 }
 
 droid::JSONObject object(const droid::JSONObject& parent, const std::string& key) {
@@ -92,7 +92,7 @@ Profile readProfile(const droid::Obj& element, const std::vector<Profile>& befor
   for (const std::string& control : bindings.keys()) {
     const droid::Obj value = bindings.opt(control);
     if (value.index() != kText) refuse(control);
-    const std::string action = std::get<droid::JsonText>(value).str();
+    const std::string& action = std::get<std::string>(value);
     // Mounts were bindable once; they are no action any more.
     if (action == "mount") continue;
     if (!accepts(action, control)) refuse("binding " + control + " -> " + action);

@@ -168,7 +168,7 @@ void NativeMail::render(CommandContext* activity) {
   if (showing(activity)) {
     droid::View* focused = activity->windows().openDialog->getWindow()->getDecorView()->findFocus();
     if (dynamic_cast<droid::EditText*>(focused)) {
-      if (const auto* tag = std::get_if<droid::JsonText>(&focused->getTag())) typing = *tag;
+      if (const auto* tag = std::get_if<std::string>(&focused->getTag())) typing = *tag;
     }
   }
   try {

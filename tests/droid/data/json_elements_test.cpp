@@ -31,7 +31,7 @@ std::string textOf(const std::vector<long long>& model) {
   for (std::size_t i = 0; i < model.size(); ++i) {
     if (i) out += ',';
     out += model[i] < 0                     ? "null"
-           : valueOf(model[i]).index() == 5 ? "\"" + std::get<5>(valueOf(model[i])).str() + "\""
+           : valueOf(model[i]).index() == 5 ? "\"" + std::get<5>(valueOf(model[i])) + "\""
                                             : std::to_string(model[i]);
   }
   return out + "]";

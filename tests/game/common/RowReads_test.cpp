@@ -316,7 +316,7 @@ TEST(EntitiesById, EachRowIsReadOnceAsEveryNamedReadOfItWouldRead) {
     EXPECT_EQ(read.floorLong, row.optLong("floor", 0));
     EXPECT_EQ(read.typeId, row.optString("typeId"));
     const droid::Obj gvg = row.opt("gvgKind");
-    const droid::JsonText* text = std::get_if<droid::JsonText>(&gvg);
+    const std::string* text = std::get_if<std::string>(&gvg);
     EXPECT_EQ(read.gvgKind, !text || text->empty() ? EntityRead::GvgKind::None
                             : *text == "boss"      ? EntityRead::GvgKind::Boss
                             : *text == "mini"      ? EntityRead::GvgKind::Mini

@@ -57,7 +57,7 @@ void lengthen(const droid::Obj& value, const std::string& key);
 droid::Obj lengthened(const droid::Obj& value, const std::string& key) {
   if (value.index() == 5 && !looksUp(key)) {
     static const std::string kMegabyte(1 << 20, 'W');
-    return droid::Obj(std::get<5>(value).str() + kMegabyte);
+    return droid::Obj(std::get<5>(value) + kMegabyte);
   }
   lengthen(value, key);
   return value;

@@ -27,7 +27,7 @@ void catalogueTexts(const droid::Obj& value, std::vector<std::string>& out) {
   if (const auto* object = std::get_if<droid::JSONObject>(&value)) {
     for (const std::string& key : object->keys()) {
       const droid::Obj member = object->opt(key);
-      const auto* text = std::get_if<droid::JsonText>(&member);
+      const auto* text = std::get_if<std::string>(&member);
       if ((key == "name" || key == "description" || key == "greeting") && text) {
         out.push_back(*text);
       } else {

@@ -88,8 +88,8 @@ class BindingPicker : public test::CommandTest {
       auto* row = dynamic_cast<droid::ViewGroup*>(grid->getChildAt(r));
       for (int c = 0; c < row->getChildCount(); ++c) {
         const Obj& tag = row->getChildAt(c)->getTag();
-        const auto* name = std::get_if<droid::JsonText>(&tag);
-        out.push_back(name ? name->str().substr(std::string("binding.item.").size()) : "");
+        const auto* name = std::get_if<std::string>(&tag);
+        out.push_back(name ? name->substr(std::string("binding.item.").size()) : "");
       }
     }
     return out;

@@ -171,8 +171,8 @@ TEST_F(WindowHelpersTest, PagerArrowsLeadOnlyToPagesThatExist) {
     EXPECT_EQ(label->maxLines, 1);
     EXPECT_FLOAT_EQ(label->autoSizeMaxTextSize, 15.0f);
     EXPECT_FLOAT_EQ(label->autoSizeMinTextSize, 8.0f);
-    EXPECT_EQ(std::get<droid::JsonText>(previous->getTag()), "rank.previous");
-    EXPECT_EQ(std::get<droid::JsonText>(next->getTag()), "rank.next");
+    EXPECT_EQ(std::get<std::string>(previous->getTag()), "rank.previous");
+    EXPECT_EQ(std::get<std::string>(next->getTag()), "rank.next");
     EXPECT_EQ(previous->contentDescription, "Página anterior");
     EXPECT_EQ(next->contentDescription, "Próxima página");
     EXPECT_EQ(previous->getLayoutParams()->width, 64);
