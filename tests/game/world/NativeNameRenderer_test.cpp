@@ -793,10 +793,10 @@ TEST_F(NameTest, ABubbleWithNoRoomLeftWholeIsNotDrawn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<Label> labels = list(copy(ana));
-    world->covered_.assign({c.window});
+    WorldViewProbe::covered_(*world).assign({c.window});
     renderer().separate(labels, names, "p1", "");
     const std::vector<Quad> q = drawLabels(labels, t0 + 1000);
-    world->covered_.clear();
+    WorldViewProbe::covered_(*world).clear();
     const bool body = std::any_of(q.begin(), q.end(), [](const Quad& each) {
       return each.tint == static_cast<float>(0x241529);
     });
