@@ -310,11 +310,13 @@ TEST(Grammar, OneWordAndOneFormEach) {
       }
     }
   }
-  // The trade names the bag as the bag does.
+  // The trade names the bag as the bag does, in its title and in its coins'
+  // caption.
   i18n->setLanguage("pt-BR");
-  EXPECT_NE(droid::jstr::toLowerCase(i18n->t("trade.carried"))
-                .find(droid::jstr::toLowerCase(i18n->t("trade.backpack"))),
-            std::string::npos);
+  const std::string bag = droid::jstr::toLowerCase(i18n->t("inventory.title"));
+  for (const char* key : {"trade.backpack", "trade.carried"}) {
+    EXPECT_NE(droid::jstr::toLowerCase(i18n->t(key)).find(bag), std::string::npos) << key;
+  }
 }
 
 // The words of a text in lower case: runs of three letters or more (ASCII
