@@ -787,8 +787,7 @@ TEST_F(NameTest, ABubbleWithNoRoomLeftWholeIsNotDrawn) {
     bool drawn;
   } cases[] = {
       {"below a window with room under it", droid::Rect(0, 0, 2000, 120), true},
-      {"a window down to the view's foot", droid::Rect(0, 0, 2000, world->getHeight() - 20),
-       false},
+      {"a window down to the view's foot", droid::Rect(0, 0, 2000, world->getHeight() - 20), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
