@@ -714,7 +714,8 @@ void NativeNameRenderer::speechBubble(const std::vector<Label>& labels, size_t i
   float y = y0 - 2 * density;
   // Read whole and by its speaker: clear of the windows over the world and
   // the view's top (below them), of the other labels and the bubbles drawn
-  // before it (above them, or below once it was moved down).
+  // before it (above them, or below once it was moved down, its speaker's
+  // label among them).
   const float d = density, margin = 4 * d;
   const bool known = labelAreas_.size() == labels.size();
   const long long own = known ? labelAreas_[index] : -1;
@@ -736,7 +737,9 @@ void NativeNameRenderer::speechBubble(const std::vector<Label>& labels, size_t i
     const Area* met = nullptr;
     for (size_t i = 0; known && i < labels.size() && !met; ++i) {
       const long long at = labelAreas_[i];
-      if (i == index || at < 0 || at == own || labels[i].hidden) continue;
+      // Once moved down, its speaker's own label is in the way as any other:
+      // the bubble stands under it, never across the name it belongs to.
+      if (at < 0 || labels[i].hidden || (!lowered && (i == index || at == own))) continue;
       if (overlaps(box, placedAreas_[static_cast<size_t>(at)]))
         met = &placedAreas_[static_cast<size_t>(at)];
     }

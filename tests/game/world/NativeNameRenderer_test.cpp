@@ -825,7 +825,7 @@ TEST_F(NameTest, ABubbleSitsInsideTheView) {
 
 // A bubble is read whole by its speaker: never under a window over the
 // world nor past the view's top (it stands below them), never over another
-// label (it stands above it).
+// label (it stands above it) nor, moved down, over its speaker's own.
 TEST_F(NameTest, ABubbleStandsClearOfWindowsAndOtherLabels) {
   world->tileSize = 32;
   const long long t0 = now();
@@ -875,6 +875,11 @@ TEST_F(NameTest, ABubbleStandsClearOfWindowsAndOtherLabels) {
     EXPECT_GE(box[1], 4 * d);
     for (const droid::Rect& r : c.windows)
       EXPECT_GE(box[1], static_cast<float>(r.bottom)) << "under the window";
+    // Moved down or not, it never lies across its own speaker's name.
+    const NativeNameLayout::NameLine own = renderer().nameLine(labels[0], "Ana");
+    EXPECT_TRUE(box[3] <= static_cast<float>(own.nameTop) ||
+                box[1] >= static_cast<float>(own.barTop + own.barHeight))
+        << "over Ana's own name";
     if (c.neighbour) {
       ASSERT_FALSE(labels[1].hidden);
       const NativeNameLayout::NameLine line = renderer().nameLine(labels[1], "Ferreiro");
