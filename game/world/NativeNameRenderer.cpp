@@ -471,10 +471,11 @@ void NativeNameRenderer::separate(std::vector<Label>& labels, const NativeNameRe
     }
     if (placed) continue;
 
-    // Beside its owner's head, its top at the head's.
+    // Beside its owner's head, its top at the head's, as close to it as to
+    // any other body: the wider space is kept from other names.
     const Area rest = areaAt(homeX, home);
     const float down = own[1] - rest[1];
-    for (const float dx : {own[2] + across - rest[0], own[0] - across - rest[2]}) {
+    for (const float dx : {own[2] + gap - rest[0], own[0] - gap - rest[2]}) {
       const Area area{rest[0] + dx, rest[1] + down, rest[2] + dx, rest[3] + down};
       if (!inside(area) || !std::isnan(obstacle(area)) || nearerAnother(area)) continue;
       place(area, homeX + dx, home + down);

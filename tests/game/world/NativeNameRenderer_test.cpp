@@ -299,10 +299,15 @@ TEST_F(NameTest, LabelsStayByTheirOwnersAndHideWithoutRoom) {
   EXPECT_LT(crowd[1].y, 300);
   EXPECT_FALSE(crowd[3].hidden);
   EXPECT_LT(crowd[3].y, crowd[1].y);
-  // The column above is full: the last stands beside its owner's head.
+  // The column above is full: the last stands beside its owner's head, as
+  // near it as a name keeps to any body (4 dp), not a name's wider space.
   EXPECT_FALSE(crowd[0].hidden);
-  EXPECT_GT(crowd[0].x, 410 + 12);
   EXPECT_GT(crowd[0].y, 300);
+  const NativeNameLayout::NameLine beside = renderer().nameLine(crowd[0], "Ferreiro");
+  const float left = static_cast<float>(std::min(beside.nameLeft, beside.barLeft));
+  const float bodyRight = 410 + 0.4f * 32;
+  EXPECT_GE(left, bodyRight + 4 * renderer().density - 1);
+  EXPECT_LE(left, bodyRight + 4 * renderer().density + 1);
 }
 
 // However crowded, each shown label reads as its owner's: its middle is
