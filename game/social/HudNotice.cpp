@@ -49,6 +49,17 @@ std::string cut(const std::string& text, int limit) {
   return droid::jstr::substring(text, 0, lead ? limit - 1 : limit);
 }
 
+// Whether a receipt names anything received: an item row, a count of more
+// or a detail line. One that names nothing is no receipt.
+bool listsAnything(const droid::JSONObject& receipt) {
+  if (!receipt) return false;
+  if (!receipt.optString("detail").empty() || intOf(receipt, "more", 0) > 0) return true;
+  const droid::JSONArray items = Json::array(receipt, "items");
+  for (int i = 0; i < items.length(); ++i)
+    if (items.optJSONObject(i)) return true;
+  return false;
+}
+
 }  // namespace
 
 HudNotice::HudNotice(GameContext* activity)
@@ -91,7 +102,9 @@ std::string HudNotice::marked(const std::string& message, bool failed) const {
 
 void HudNotice::presentHud(droid::FrameLayout* root, const NativeHudGeometry& geometry, bool, bool,
                            const std::string& message, bool failed, droid::JSONObject items) {
-  receipt = std::move(items);
+  // A receipt of nothing (a trade that brought the player nothing) reads
+  // as the event's own words, not as a card with only its title.
+  receipt = listsAnything(items) ? std::move(items) : droid::JSONObject(nullptr);
   receiptScale = 0;
   overGame(root, geometry, message, failed, true);
 }

@@ -439,8 +439,7 @@ TEST_F(HudStripTest, AReceiptShowsItsTitleIconsCountsMoreAndDetail) {
            {"iconIndex": 1, "count": 3}], "more": 2, "detail": "D"})",
        {"T", "icon", "icon", "\u00D73", "+2", "D"}},
       {"no title", R"({"items": [{"iconIndex": 2}], "more": 0, "detail": ""})", {"", "icon"}},
-      {"no items", R"({"title": "T", "items": {"a": 1}})", {"T"}},
-      {"nothing", "{}", {""}},
+      {"only a detail", R"({"title": "T", "items": [], "detail": "+250"})", {"T", "+250"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -464,10 +463,19 @@ TEST_F(HudStripTest, AReceiptShowsItsTitleIconsCountsMoreAndDetail) {
     EXPECT_EQ(params(*notice).width, notice->receiptRow->getMeasuredWidth());
     EXPECT_EQ(params(*notice).leftMargin, (band - params(*notice).width) / 2);
   }
-  // The next notice without a receipt is text again.
-  present("abc");
-  EXPECT_EQ(notice->text->getVisibility(), VISIBLE);
-  EXPECT_EQ(notice->receiptRow->getVisibility(), GONE);
+  // The next notice without a receipt is text again, and so is one whose
+  // receipt names nothing received: its words say what happened.
+  for (const char* nothing : {"", R"({"title": "T", "items": {"a": 1}})",
+                              R"({"title": "T", "items": [7], "more": 0, "detail": ""})", "{}"}) {
+    SCOPED_TRACE(nothing);
+    if (*nothing)
+      present("Troca concluída.", droid::JSONObject(nothing));
+    else
+      present("Troca concluída.");
+    EXPECT_EQ(notice->text->getVisibility(), VISIBLE);
+    EXPECT_EQ(notice->receiptRow->getVisibility(), GONE);
+    EXPECT_EQ(notice->text->text.toString(), "\u2713  Troca concluída.");
+  }
 }
 
 }  // namespace
