@@ -32,14 +32,14 @@ TEST_F(Roster, ShowsTheCardsAndTheChosenHero) {
   EXPECT_EQ(ui->characterCards.size(), 2u);
   EXPECT_EQ(ui->selectedCharacter, "c1");
   EXPECT_EQ(ui->heroName->text.toString(), "Lia");
-  EXPECT_EQ(ui->details(Json::find(ui->characterList, "c2")), "Guerreiro · Nível 7");
+  EXPECT_EQ(ui->details(Json::find(ui->characterList, "c2")), "Guerreiro · Nível\u00a07");
   EXPECT_NE(dynamic_cast<CharacterView*>(ui->portraitFrame->getChildAt(0)), nullptr);
   EXPECT_EQ(ui->characterChecks["c1"]->getVisibility(), droid::View::VISIBLE);
   EXPECT_EQ(ui->characterChecks["c2"]->getVisibility(), droid::View::INVISIBLE);
 
   ui->characterCards["c2"]->performClick();
   EXPECT_EQ(ui->selectedCharacter, "c2");
-  EXPECT_EQ(ui->heroDetails->text.toString(), "Guerreiro · Nível 7");
+  EXPECT_EQ(ui->heroDetails->text.toString(), "Guerreiro · Nível\u00a07");
   EXPECT_TRUE(ui->characterCards["c2"]->isSelected());
   EXPECT_FALSE(ui->characterCards["c1"]->isSelected());
   EXPECT_EQ(ui->characterChecks["c1"]->getVisibility(), droid::View::INVISIBLE);
@@ -111,6 +111,33 @@ TEST_F(LongClass, TheCardNeverBreaksRightAfterTheMiddleDot) {
         std::u16string head = shown.substr(0, detail->layout->getLineEnd(line));
         while (!head.empty() && head.back() == u' ') head.pop_back();
         EXPECT_NE(head.back(), u'\u00B7') << detail->text.toString();
+      }
+    }
+  }
+}
+
+// The hero panel's class and level, narrow at 800 x 600, never leave the
+// level's number alone on a line: it keeps with its word.
+TEST_F(Roster, TheLevelKeepsItsNumberWithItsWord) {
+  ui->selectCharacter("c2");
+  for (const auto& [width, height] : {std::pair{800, 600}, {1280, 720}}) {
+    for (const char* code : {"pt-BR", "en", "es"}) {
+      SCOPED_TRACE(testing::Message() << width << " x " << height << " " << code);
+      host->setSurfaceSize(width, height, 1.0f);
+      activity->changeLanguage(code);
+      ui->relayout();
+      frame();
+      for (droid::TextView* detail :
+           {ui->heroDetails.get(), showing(ui->characterCards["c2"].get(),
+                                           ui->details(Json::find(ui->characterList, "c2")))}) {
+        ASSERT_NE(detail, nullptr);
+        ASSERT_NE(detail->layout, nullptr);
+        const std::u16string shown = droid::jstr::toU16(detail->text.toString());
+        for (int line = 0; line + 1 < detail->layout->getLineCount(); ++line) {
+          const size_t next = static_cast<size_t>(detail->layout->getLineEnd(line));
+          ASSERT_LT(next, shown.size());
+          EXPECT_FALSE(shown[next] >= u'0' && shown[next] <= u'9') << detail->text.toString();
+        }
       }
     }
   }
@@ -277,7 +304,7 @@ TEST_F(OddRoster, DrawsAPlaceholderAndANameWithoutAClass) {
   EXPECT_EQ(dynamic_cast<CharacterView*>(ui->portraitFrame->getChildAt(0)), nullptr);
   ui->selectCharacter("c2");
   EXPECT_NE(dynamic_cast<CharacterView*>(ui->portraitFrame->getChildAt(0)), nullptr);
-  EXPECT_EQ(ui->heroDetails->text.toString(), " · Nível 1");
+  EXPECT_EQ(ui->heroDetails->text.toString(), " · Nível\u00a01");
 }
 
 // A level as the server sent it and as the card shows it: held to nine
@@ -293,7 +320,7 @@ class RosterLevel : public LobbyTest,
 };
 
 TEST_P(RosterLevel, IsShownInRange) {
-  EXPECT_EQ(ui->heroDetails->text.toString(), std::string(" · Nível ") + GetParam().second);
+  EXPECT_EQ(ui->heroDetails->text.toString(), std::string(" · Nível\u00a0") + GetParam().second);
 }
 
 INSTANTIATE_TEST_SUITE_P(
