@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -25,7 +26,32 @@ std::string caption(const std::shared_ptr<droid::View>& view) {
   return text ? text->text.toString() : std::string();
 }
 
-class Roster : public LobbyTest {};
+// A lobby laid out again at 800 x 600 and 1280 x 720 in each language.
+class Relaid : public LobbyTest {
+ protected:
+  void eachSizeAndLanguage(const std::function<void()>& check) {
+    for (const auto& [width, height] : {std::pair{800, 600}, {1280, 720}}) {
+      for (const char* code : {"pt-BR", "en", "es"}) {
+        SCOPED_TRACE(testing::Message() << width << " x " << height << " " << code);
+        host->setSurfaceSize(width, height, 1.0f);
+        activity->changeLanguage(code);
+        ui->relayout();
+        frame();
+        check();
+      }
+    }
+  }
+  // Where each line of a laid-out text but the last ends, in UTF-16 units.
+  static std::vector<size_t> breaks(const droid::TextView& text) {
+    std::vector<size_t> ends;
+    if (!text.layout) return ends;
+    for (int line = 0; line + 1 < text.layout->getLineCount(); ++line)
+      ends.push_back(static_cast<size_t>(text.layout->getLineEnd(line)));
+    return ends;
+  }
+};
+
+class Roster : public Relaid {};
 
 TEST_F(Roster, ShowsTheCardsAndTheChosenHero) {
   EXPECT_EQ(ui->mode, "characters");
@@ -76,7 +102,7 @@ TEST_F(Roster, TheHerosNameIsNeverBrokenInsideAWord) {
 
 // A card's class and level break before the middle dot, never after it: the
 // dot and its spaces go with the level, at every size and in every language.
-class LongClass : public LobbyTest {
+class LongClass : public Relaid {
  protected:
   std::vector<droid::JSONObject> rosters() override {
     return {reply(200, roster({hero("c1", "Lia", "arquissacerdotisa", "female", 5001)}))};
@@ -92,55 +118,40 @@ class LongClass : public LobbyTest {
 };
 
 TEST_F(LongClass, TheCardNeverBreaksRightAfterTheMiddleDot) {
-  for (const auto& [width, height] : {std::pair{800, 600}, {1280, 720}}) {
-    for (const char* code : {"pt-BR", "en", "es"}) {
-      SCOPED_TRACE(testing::Message() << width << " x " << height << " " << code);
-      host->setSurfaceSize(width, height, 1.0f);
-      activity->changeLanguage(code);
-      ui->relayout();
-      frame();
-      droid::TextView* detail = nullptr;
-      testing_support::ViewTree::walk(ui->characterCards["c1"].get(), [&](droid::View* v) {
-        auto* text = dynamic_cast<droid::TextView*>(v);
-        if (text && text->text.toString().find("\u00B7") != std::string::npos) detail = text;
-      });
-      ASSERT_NE(detail, nullptr);
-      ASSERT_NE(detail->layout, nullptr);
-      const std::u16string shown = droid::jstr::toU16(detail->text.toString());
-      for (int line = 0; line + 1 < detail->layout->getLineCount(); ++line) {
-        std::u16string head = shown.substr(0, detail->layout->getLineEnd(line));
-        while (!head.empty() && head.back() == u' ') head.pop_back();
-        EXPECT_NE(head.back(), u'\u00B7') << detail->text.toString();
-      }
+  eachSizeAndLanguage([&] {
+    droid::TextView* detail = nullptr;
+    testing_support::ViewTree::walk(ui->characterCards["c1"].get(), [&](droid::View* v) {
+      auto* text = dynamic_cast<droid::TextView*>(v);
+      if (text && text->text.toString().find("\u00B7") != std::string::npos) detail = text;
+    });
+    ASSERT_NE(detail, nullptr);
+    ASSERT_NE(detail->layout, nullptr);
+    const std::u16string shown = droid::jstr::toU16(detail->text.toString());
+    for (const size_t end : breaks(*detail)) {
+      std::u16string head = shown.substr(0, end);
+      while (!head.empty() && head.back() == u' ') head.pop_back();
+      EXPECT_NE(head.back(), u'\u00B7') << detail->text.toString();
     }
-  }
+  });
 }
 
 // The hero panel's class and level, narrow at 800 x 600, never leave the
 // level's number alone on a line: it keeps with its word.
 TEST_F(Roster, TheLevelKeepsItsNumberWithItsWord) {
   ui->selectCharacter("c2");
-  for (const auto& [width, height] : {std::pair{800, 600}, {1280, 720}}) {
-    for (const char* code : {"pt-BR", "en", "es"}) {
-      SCOPED_TRACE(testing::Message() << width << " x " << height << " " << code);
-      host->setSurfaceSize(width, height, 1.0f);
-      activity->changeLanguage(code);
-      ui->relayout();
-      frame();
-      for (droid::TextView* detail :
-           {ui->heroDetails.get(), showing(ui->characterCards["c2"].get(),
-                                           ui->details(Json::find(ui->characterList, "c2")))}) {
-        ASSERT_NE(detail, nullptr);
-        ASSERT_NE(detail->layout, nullptr);
-        const std::u16string shown = droid::jstr::toU16(detail->text.toString());
-        for (int line = 0; line + 1 < detail->layout->getLineCount(); ++line) {
-          const size_t next = static_cast<size_t>(detail->layout->getLineEnd(line));
-          ASSERT_LT(next, shown.size());
-          EXPECT_FALSE(shown[next] >= u'0' && shown[next] <= u'9') << detail->text.toString();
-        }
+  eachSizeAndLanguage([&] {
+    for (droid::TextView* detail :
+         {ui->heroDetails.get(), showing(ui->characterCards["c2"].get(),
+                                         ui->details(Json::find(ui->characterList, "c2")))}) {
+      ASSERT_NE(detail, nullptr);
+      ASSERT_NE(detail->layout, nullptr);
+      const std::u16string shown = droid::jstr::toU16(detail->text.toString());
+      for (const size_t next : breaks(*detail)) {
+        ASSERT_LT(next, shown.size());
+        EXPECT_FALSE(shown[next] >= u'0' && shown[next] <= u'9') << detail->text.toString();
       }
     }
-  }
+  });
 }
 
 TEST_F(Roster, BothCardsOfferTheDeletionLinkOnce) {
