@@ -475,12 +475,27 @@ void NativeNameRenderer::separate(std::vector<Label>& labels, const NativeNameRe
     // any other body: the wider space is kept from other names.
     const Area rest = areaAt(homeX, home);
     const float down = own[1] - rest[1];
+    // A window over the world across the head (the boss bar over a figure
+    // standing under it) leaves the place lower beside the body, below the
+    // window, while the label still ends above the feet.
     for (const float dx : {own[2] + gap - rest[0], own[0] - gap - rest[2]}) {
-      const Area area{rest[0] + dx, rest[1] + down, rest[2] + dx, rest[3] + down};
-      if (!inside(area) || !std::isnan(obstacle(area)) || nearerAnother(area)) continue;
-      place(area, homeX + dx, home + down);
-      placed = true;
-      break;
+      float drop = down;
+      for (int tries = 0; tries < 2 && !placed; ++tries) {
+        const Area area{rest[0] + dx, rest[1] + drop, rest[2] + dx, rest[3] + drop};
+        if (inside(area) && std::isnan(obstacle(area)) && !nearerAnother(area)) {
+          place(area, homeX + dx, home + drop);
+          placed = true;
+          break;
+        }
+        float below = area[1];
+        for (const droid::Rect& r : covers) {
+          if (!r.isEmpty() && overlaps(area, areaOf(r)))
+            below = std::max(below, static_cast<float>(r.bottom) + margin);
+        }
+        if (!(below > area[1]) || rest[3] + drop + (below - area[1]) > own[3]) break;
+        drop += below - area[1];
+      }
+      if (placed) break;
     }
     if (placed) continue;
     label.hidden = true;

@@ -106,12 +106,13 @@ class NativeNameRenderer {
   // over the world (the world view's `covered_`), wholly inside the view
   // (4 dp from its sides and top). It keeps its place above its owner when
   // it may, else stands on top of what it meets, at most two name lines
-  // above its own place, else beside its owner's head (right, then left);
-  // with no such place it is hidden whole (its speech still shows, by its
-  // owner). The player's own label (`selfId`) is placed first, then the
-  // selected target's (`targetId`), then the others from the nearest to
-  // the player; without the player's label, in list order; pets' labels
-  // after all others. War bars and the war marker keep their places.
+  // above its own place, else beside its owner's head (right, then left,
+  // 4 dp from the body; below a window lying across the head, lower beside
+  // the body, still above the feet); with no such place it is hidden whole
+  // (its speech still shows, by its owner). The player's own label (`selfId`) is placed first, then
+  // the selected target's (`targetId`), then the others from the nearest to the player; without the
+  // player's label, in list order; pets' labels after all others. War bars and the war marker keep
+  // their places.
   void separate(std::vector<Label>& labels, const NativeNameRendererNames& names,
                 const std::string& selfId, const std::string& targetId);
   void separate(std::vector<Label>& labels, const NativeNameRendererNames& names) {

@@ -556,7 +556,8 @@ TEST_F(NameTest, AWindowOverTheWorldCoversTheLabelsUnderIt) {
 }
 
 // A label is whole or not shown: one that meets a window over the world
-// stands above it when there is room by its owner, else it is hidden; it
+// stands above it when there is room by its owner, else beside it (lower
+// beside its body when the window lies across its head), else it is hidden; it
 // is never cut by the window.
 TEST_F(NameTest, ALabelUnderAWindowMovesAboveItOrHidesWhole) {
   world->tileSize = 32;
@@ -588,6 +589,21 @@ TEST_F(NameTest, ALabelUnderAWindowMovesAboveItOrHidesWhole) {
       EXPECT_FALSE(under) << "a glyph under the window at " << q.x << ", " << q.y;
     }
   }
+  // A tall figure whose head and the room beside it lie under a window
+  // across the view (the boss bar): its label stands beside its body, below
+  // the window and above its feet.
+  Label tall = player("Ana");
+  tall.body = {188, 304, 213, 380};
+  const droid::Rect bar(0, 0, 1280, 320);
+  WorldViewProbe::covered_(*world).assign({bar});
+  std::vector<Label> one = list(std::move(tall));
+  renderer().separate(one, names);
+  WorldViewProbe::covered_(*world).clear();
+  ASSERT_FALSE(one[0].hidden);
+  const NativeNameLayout::NameLine beside = renderer().nameLine(one[0], "Ana");
+  EXPECT_GE(beside.nameTop, bar.bottom);
+  EXPECT_LE(beside.barTop + beside.barHeight, 380);
+  EXPECT_GE(std::min(beside.nameLeft, beside.barLeft), 213);
 }
 
 // Neighbours' labels keep apart: two names side by side on one row never
