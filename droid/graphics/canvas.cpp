@@ -493,6 +493,8 @@ bool Canvas::getClipBounds(Rect& out) const {
   return true;
 }
 
+bool Canvas::isClipRect() const { return !impl_->state().mask; }
+
 bool Canvas::quickReject(float left, float top, float right, float bottom) const {
   const CanvasState& s = impl_->state();
   if (s.clip.empty()) return true;

@@ -56,6 +56,9 @@ class Canvas {
   bool clipOutRect(float left, float top, float right, float bottom);
   bool clipPath(const Path& path);
   bool getClipBounds(Rect& out) const;
+  // Whether the clip is a box of whole device pixels (none of it covered in
+  // part), as a rectangle under a matrix that keeps rectangles leaves it.
+  bool isClipRect() const;
   bool quickReject(float left, float top, float right, float bottom) const;
 
   void drawRect(float left, float top, float right, float bottom, const Paint& paint);

@@ -195,6 +195,8 @@ void GuildHud::accept(const droid::JSONObject& player) {
   strip.reset();
   mapArt.reset();
   bigMapArt.reset();
+  board_.reset();
+  boardArt_.reset();
   stamps.reset();
   hud->content->setVisibility(droid::View::VISIBLE);
   setVisibility(droid::View::GONE);

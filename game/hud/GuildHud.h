@@ -115,6 +115,8 @@ class GuildHud : public droid::View, public HudFrame::SeeThrough {
   // records `accept` redrew for.
   int artDecodes = 0;
   int redraws = 0;
+  // How many times the big map's board was made (see boardDrawn).
+  int boards = 0;
 
   // The text as a line of `maxWidth` shows it at `size` (set on the paint):
   // a wider one shrinks to half its size at most, and past that keeps to
@@ -135,6 +137,15 @@ class GuildHud : public droid::View, public HudFrame::SeeThrough {
   void text(droid::Canvas& canvas, const std::string& text, float x, float y, float size,
             float maxWidth, int colour);
   void box(droid::Canvas& canvas, float x, float y, float width, float height, int colour);
+  // The device pixels wholly inside the face of a box (its rows between the
+  // corners); false when the canvas's matrix or clip keeps no such box.
+  bool faceBox(const droid::Canvas& canvas, float x, float y, float width, float height,
+               droid::Rect& face) const;
+  // The colour a box of this face colour leaves wholly inside its face.
+  int faceOf(int colour);
+  // The big map's veil and box, with the map's art over them, from the kept
+  // board; false (nothing drawn) when the board cannot stand for them.
+  bool boardDrawn(droid::Canvas& canvas, float x, float y, float width, float height);
   void plate(droid::Canvas& canvas, float x, float y, float width, float height, int colour);
   void icon(droid::Canvas& canvas, int cell, float x, float y, float size);
   void tower(droid::Canvas& canvas, float x, float y, float scale);
@@ -152,6 +163,19 @@ class GuildHud : public droid::View, public HudFrame::SeeThrough {
   // The most failure texts and unknown values told apart.
   static constexpr size_t kRecordedBound = 64;
   std::set<std::string> recorded_;
+  // The last face colour asked for and what it leaves.
+  int faceColour_ = 0, face_ = 0;
+  bool faceKnown_ = false;
+  // The big map's face with its art, in device pixels from the origin, and
+  // what it was drawn from.
+  std::shared_ptr<droid::Bitmap> board_, boardArt_;
+  droid::Matrix boardMatrix_;
+  droid::Rect boardFace_;
+  droid::RectF boardMap_;
+  int boardFlags_ = 0;
+  // Off, the big map is drawn in the plain order only (its tests' seam).
+  bool boardKept_ = true;
+  friend struct NativeHudProbe;
   std::shared_ptr<GuildHud*> self_;
 };
 

@@ -31,6 +31,7 @@ const int kDark = c(0xF025132Du);
 const int kButton = c(0xFB442239u);
 const int kLit = c(0xFF86521Du);
 const int kPlate = c(0x70170D21u);
+const int kVeil = c(0x8A090315u);
 
 std::string number(const droid::JSONObject& object, const std::string& key) {
   return GuildHud::count(object, key);
@@ -79,6 +80,127 @@ void GuildHud::box(droid::Canvas& canvas, float x, float y, float w, float h, in
   canvas.drawRoundRect(droid::RectF(x, y, x + w, y + h), 9, 9, paint);
   paint.setColor(colour);
   canvas.drawRoundRect(droid::RectF(x + 1.5f, y + 1.5f, x + w - 1.5f, y + h - 1.5f), 8, 8, paint);
+}
+
+int GuildHud::faceOf(int colour) {
+  if (faceKnown_ && faceColour_ == colour) return face_;
+  // Drawn as the box draws it, on a pixel of its own.
+  auto pixel = droid::Bitmap::createBitmap(1, 1, droid::Bitmap::ARGB_8888);
+  droid::Canvas on(pixel);
+  on.drawColor(c(0xFFC58443u));
+  on.drawColor(colour);
+  face_ = pixel->getPixel(0, 0);
+  faceColour_ = colour;
+  faceKnown_ = true;
+  return face_;
+}
+
+bool GuildHud::faceBox(const droid::Canvas& canvas, float x, float y, float w, float h,
+                       droid::Rect& face) const {
+  const droid::Matrix matrix = canvas.getMatrix();
+  float m[9];
+  matrix.getValues(m);
+  const float sx = m[droid::Matrix::MSCALE_X], sy = m[droid::Matrix::MSCALE_Y];
+  const float tx = m[droid::Matrix::MTRANS_X], ty = m[droid::Matrix::MTRANS_Y];
+  if (m[droid::Matrix::MSKEW_X] != 0 || m[droid::Matrix::MSKEW_Y] != 0 || !(sx > 0) || !(sy > 0) ||
+      !matrix.isAffine() || !canvas.isClipRect() || !(w > 19) || !(h > 19)) {
+    return false;
+  }
+  // Kept clear of the edges by more than the rasteriser's rounding of a
+  // point (1/256 of a pixel).
+  constexpr double kMargin = 1.0 / 64;
+  const double left = std::ceil(tx + sx * (x + 1.5) + kMargin);
+  const double right = std::floor(tx + sx * (x + w - 1.5) - kMargin);
+  const double top = std::ceil(ty + sy * (y + 1.5 + 8) + kMargin);
+  const double bottom = std::floor(ty + sy * (y + h - 1.5 - 8) - kMargin);
+  // On the canvas: the board is as large as the pixels up to its corner.
+  if (!(right > left) || !(bottom > top) || !(left >= 0) || !(top >= 0) ||
+      !(right <= canvas.getWidth()) || !(bottom <= canvas.getHeight())) {
+    return false;
+  }
+  face.set(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
+           static_cast<int>(bottom));
+  return true;
+}
+
+// A box's rim is opaque, so that the pixels wholly inside its face show the
+// face over the rim whatever lay under them, the veil and the world below
+// included; the map's art over them is the same on every frame. The board
+// keeps those pixels, laid down in one copy; the veil and the box are drawn
+// only around them (the canvas clipped to four bands), each pixel as the
+// plain order draws it. The title and the close mark are drawn over the
+// board afterwards, which holds while they stay clear of the art.
+bool GuildHud::boardDrawn(droid::Canvas& canvas, float x, float y, float w, float h) {
+  droid::Rect face;
+  if (!boardKept_ || !mapArt || !faceBox(canvas, x, y, w, h, face)) return false;
+  const droid::Matrix m = canvas.getMatrix();
+  // The art's pixels, with a pixel more for its anti-aliased edge.
+  droid::RectF art = mapRect;
+  m.mapRect(art);
+  if (!(art.left - 1 >= face.left && art.top - 1 >= face.top && art.right + 1 <= face.right &&
+        art.bottom + 1 <= face.bottom)) {
+    return false;
+  }
+  // The lowest the title (14) and the close mark (20) reach, centred 17
+  // above the art, at their full size: a text shrunk to its width stands
+  // higher.
+  droid::Paint::FontMetrics metrics;
+  const float size = paint.getTextSize();
+  paint.setTextSize(20);
+  paint.getFontMetrics(&metrics);
+  paint.setTextSize(size);
+  droid::RectF texts(mapRect.left, mapRect.top - 32, mapRect.right,
+                     mapRect.top - 17 + 0.35f * 20 + std::max(metrics.bottom, 0.0f) + 2);
+  m.mapRect(texts);
+  if (!(texts.bottom < art.top - 1)) return false;
+  if (!board_ || boardArt_ != mapArt || !(boardMatrix_ == m) || boardFace_ != face ||
+      boardMap_ != mapRect || boardFlags_ != paint.getFlags()) {
+    board_ = droid::Bitmap::createBitmap(face.right, face.bottom, droid::Bitmap::ARGB_8888);
+    droid::Canvas on(board_);
+    on.drawColor(faceOf(kDark));
+    on.setMatrix(m);
+    // The art as the plain order draws it: after the close mark's colour.
+    droid::Paint artPaint = paint;
+    artPaint.setColor(kLight);
+    const droid::Rect source(0, 0, mapArt->getWidth(), mapArt->getHeight());
+    bigMapArt.draw(on, mapArt, source, mapRect, artPaint);
+    boardArt_ = mapArt;
+    boardMatrix_ = m;
+    boardFace_ = face;
+    boardMap_ = mapRect;
+    boardFlags_ = paint.getFlags();
+    ++boards;
+  }
+  float v[9];
+  m.getValues(v);
+  const float sx = v[droid::Matrix::MSCALE_X], sy = v[droid::Matrix::MSCALE_Y];
+  const float tx = v[droid::Matrix::MTRANS_X], ty = v[droid::Matrix::MTRANS_Y];
+  // Clips to a box of device pixels: the canvas maps it back onto them.
+  auto clipDevice = [&](double x0, double y0, double x1, double y1) {
+    canvas.clipRect(static_cast<float>((x0 - tx) / sx), static_cast<float>((y0 - ty) / sy),
+                    static_cast<float>((x1 - tx) / sx), static_cast<float>((y1 - ty) / sy));
+  };
+  constexpr double kFar = 1 << 22;
+  const double bands[4][4] = {{-kFar, -kFar, kFar, static_cast<double>(face.top)},
+                              {-kFar, static_cast<double>(face.bottom), kFar, kFar},
+                              {-kFar, static_cast<double>(face.top), static_cast<double>(face.left),
+                               static_cast<double>(face.bottom)},
+                              {static_cast<double>(face.right), static_cast<double>(face.top), kFar,
+                               static_cast<double>(face.bottom)}};
+  for (const auto& b : bands) {
+    canvas.save();
+    clipDevice(b[0], b[1], b[2], b[3]);
+    canvas.drawColor(kVeil);
+    box(canvas, x, y, w, h, kDark);
+    canvas.restore();
+  }
+  canvas.save();
+  canvas.setMatrix(droid::Matrix());
+  droid::Paint copy;
+  copy.setXfermode(droid::PorterDuff::SRC);
+  canvas.drawBitmap(*board_, &face, face, &copy);
+  canvas.restore();
+  return true;
 }
 
 void GuildHud::plate(droid::Canvas& canvas, float x, float y, float w, float h, int colour) {
@@ -289,13 +411,18 @@ void GuildHud::team(droid::Canvas& canvas, int side) {
 void GuildHud::map(droid::Canvas& canvas) {
   const bool watching = spectating();
   float d = 1;
+  bool boarded = false;
   if (bigMap) {
     const float G = std::min((hudHeight - 112) * 4 / 3, hudWidth - 40);
     const float left = (hudWidth - G) / 2, top = (hudHeight - 0.75f * G) / 2 - 8;
     mapRect = droid::RectF(left, top, left + G, top + 0.75f * G);
-    canvas.drawColor(c(0x8A090315u));
-    box(canvas, mapRect.left - 7, mapRect.top - 32, mapRect.width() + 14, mapRect.height() + 84,
-        kDark);
+    const float BX = mapRect.left - 7, BY = mapRect.top - 32, BW = mapRect.width() + 14,
+                BH = mapRect.height() + 84;
+    boarded = boardDrawn(canvas, BX, BY, BW, BH);
+    if (!boarded) {
+      canvas.drawColor(kVeil);
+      box(canvas, BX, BY, BW, BH, kDark);
+    }
     text(canvas, label(watching ? "map" : "how"), hudWidth / 2, mapRect.top - 17, 14,
          mapRect.width() - 25, kGold);
     text(canvas, "\u00D7", mapRect.right - 8, mapRect.top - 17, 20, 20, kLight);
@@ -312,10 +439,14 @@ void GuildHud::map(droid::Canvas& canvas) {
   }
   if (mapArt) {
     const droid::Rect source(0, 0, mapArt->getWidth(), mapArt->getHeight());
-    if (bigMap) {
+    if (boarded) {
+      // Laid down with the board.
+    } else if (bigMap) {
       bigMapArt.draw(canvas, mapArt, source, mapRect, paint);
     } else {
       bigMapArt.reset();
+      board_.reset();
+      boardArt_.reset();
       canvas.drawBitmap(*mapArt, &source, mapRect, &paint);
     }
   }

@@ -325,14 +325,21 @@ TEST(CanvasTest, PathClipsAndBounds) {
   whole.addRect(0, 0, 100, 100, Path::CW);
   EXPECT_TRUE(c.clipPath(whole));
   EXPECT_FALSE(c.impl().state().mask);
+  EXPECT_TRUE(c.isClipRect());
   Path circle;
   circle.addCircle(50, 50, 30, Path::CW);
+  c.save();
   c.clipPath(circle);
   EXPECT_TRUE(c.impl().state().mask);
+  EXPECT_FALSE(c.isClipRect());
+  c.restore();
+  EXPECT_TRUE(c.isClipRect());
+  c.clipPath(circle);
   Path inner;
   inner.addRect(40, 40, 60, 60, Path::CW);
   c.clipPath(inner);
   EXPECT_FALSE(c.impl().state().mask);  // every pixel of the new box is inside the circle
+  EXPECT_TRUE(c.isClipRect());
 
   c.setBitmap(b);
   c.translate(10.5f, 0);

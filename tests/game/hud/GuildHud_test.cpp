@@ -302,6 +302,80 @@ TEST_F(GuildHudTest, TheBigMapAndTheOutlinesAreDrawnOnceWhileTheyStayTheSame) {
   EXPECT_EQ(g.bigMapArt.builds, 2);
 }
 
+// The big map's veil, box and art come from a kept board, laid down in one
+// copy: over any world below and at any fraction of a pixel it leaves the
+// pixels of the plain order (the veil, the box, the title and the art drawn
+// one after the other), is made again only for another place, and is not
+// used under a clip that is no box.
+TEST_F(GuildHudTest, TheBigMapsBoardLeavesThePixelsOfThePlainOrder) {
+  auto hud = build("{}");
+  GuildHud& g = *NativeHudProbe::guildHud(*hud);
+  g.accept(player(war(R"({"players": [{"side": 0, "x": 3, "y": 4}, {"side": 1, "x": 9, "y": 2}],
+      "pings": [{"x": 5, "y": 23, "kind": 1}, {"x": 0, "y": 0, "kind": 3}]})")));
+  ASSERT_NE(g.mapArt, nullptr);
+  g.setPanels(true, true);
+  g.bigMap = true;
+  const int W = 1280, H = 720;
+  // A world of changing colours, some of them translucent.
+  auto world = [&](int seed) {
+    std::vector<int> pixels(static_cast<size_t>(W) * H);
+    unsigned v = 2166136261u ^ static_cast<unsigned>(seed);
+    for (int& p : pixels) {
+      v = v * 1664525u + 1013904223u;
+      const unsigned a = (v >> 24) < 64 ? 0x80u : 0xFFu;
+      p = static_cast<int>((a << 24) | ((v >> 8) & 0xFFFFFFu));
+    }
+    auto bitmap = droid::Bitmap::createBitmap(W, H, droid::Bitmap::ARGB_8888);
+    bitmap->setPixels(pixels.data(), 0, W, 0, 0, W, H);
+    return bitmap;
+  };
+  auto draw = [&](int seed, float dx, float dy, bool kept, bool boxed = true) {
+    NativeHudProbe::boardKept(g) = kept;
+    auto bitmap = world(seed);
+    droid::Canvas canvas(bitmap);
+    if (!boxed) {
+      // Whole pixels but the last row's.
+      droid::Path clip;
+      clip.addRect(droid::RectF(0, 0, W, H - 0.5f), droid::Path::CW);
+      canvas.clipPath(clip);
+      EXPECT_FALSE(canvas.isClipRect());
+    }
+    canvas.translate(dx, dy);
+    g.onDraw(canvas);
+    NativeHudProbe::boardKept(g) = true;
+    return bitmap;
+  };
+  const auto differing = [&](const std::shared_ptr<droid::Bitmap>& a,
+                             const std::shared_ptr<droid::Bitmap>& b) {
+    int count = 0;
+    for (int y = 0; y < H; ++y) {
+      for (int x = 0; x < W; ++x) count += a->getPixel(x, y) != b->getPixel(x, y);
+    }
+    return count;
+  };
+  const int boards = g.boards;
+  const struct {
+    int seed;
+    float dx, dy;
+    int made;
+  } cases[] = {{1, 0, 0, 1}, {2, 0, 0, 1}, {3, 0.5f, 0.25f, 2}, {4, -3.75f, 2.5f, 3}, {5, 0, 0, 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "world " << c.seed << " at " << c.dx << ", " << c.dy);
+    // The markers' discs and the outlines are kept from their first frame
+    // at a place on: that frame is drawn first.
+    draw(c.seed, c.dx, c.dy, false);
+    const auto plain = draw(c.seed, c.dx, c.dy, false);
+    const auto kept = draw(c.seed, c.dx, c.dy, true);
+    EXPECT_EQ(differing(kept, plain), 0);
+    EXPECT_EQ(g.boards - boards, c.made);
+  }
+  // Under a clip of a path the plain order draws.
+  const auto plain = draw(6, 0, 0, false, false);
+  const auto kept = draw(6, 0, 0, true, false);
+  EXPECT_EQ(differing(kept, plain), 0);
+  EXPECT_EQ(g.boards - boards, 4);
+}
+
 TEST_F(GuildHudTest, TimesAndPanelOffsets) {
   for (const auto& [seconds, text] : std::vector<std::pair<long long, std::string>>{
            {59, "00:59"}, {60, "01:00"}, {125, "02:05"}, {6000, "100:00"}, {-5, "00:00"}}) {

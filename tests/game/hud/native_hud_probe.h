@@ -8,6 +8,7 @@
 
 #include "droid/data/json.h"
 #include "droid/graphics/geometry.h"
+#include "game/hud/GuildHud.h"
 #include "game/hud/NativeHud.h"
 #include "game/hud/NativeHudParts.h"
 #include "game/hud/NativeHudTargetCard.h"
@@ -49,6 +50,8 @@ struct NativeHudProbe {
   static auto& targetHeld(NativeHud& hud) { return hud.targetHeld; }
   static auto& partyList(NativeHud& hud) { return hud.partyList; }
   static auto& guildHud(NativeHud& hud) { return hud.guildHud; }
+  // Whether the war overlay's big map may come from its kept board.
+  static bool& boardKept(GuildHud& g) { return g.boardKept_; }
   static auto& mountSoon(NativeHud& hud) { return hud.mountSoon; }
   static auto& shortcutButtons(NativeHud& hud) { return hud.shortcutButtons; }
   static auto& minimapHidden(NativeHud& hud) { return hud.minimapHidden; }
