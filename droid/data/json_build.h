@@ -35,6 +35,13 @@ class JsonFill {
   // `object` outlives the fill. The fill and its slotShort are inline, with
   // the containers' internals (json_impl.h).
   inline explicit JsonFill(JSONObject& object);
+  // For a decoder that marks the members itself, filling new contents: the
+  // fill's end marks none, and every member that may own something once
+  // filled (any but a number or a text of up to 15 bytes, under a name made
+  // by slotShort) goes through `mark`.
+  struct Marked {};
+  static constexpr Marked kMarked{};
+  inline JsonFill(JSONObject::Impl& contents, Marked) noexcept;
   JsonFill(const JsonFill&) = delete;
   JsonFill& operator=(const JsonFill&) = delete;
   inline ~JsonFill();
@@ -47,10 +54,14 @@ class JsonFill {
   // The same for a name of up to 15 bytes at p, where 16 bytes are
   // readable; null, with nothing done, when the name is not plain ASCII.
   inline Obj* slotShort(const char* p, std::size_t n);
+  // Marks the member whose value `member` is, filled, when it owns something.
+  inline void mark(const Obj& member) noexcept;
 
  private:
   JSONObject::Impl* contents_;
   std::size_t first_;
+  // False when the caller marks the members.
+  bool marks_ = true;
   // One bit for each short name added, chosen by its tag.
   std::uint64_t seen_ = 0;
 };

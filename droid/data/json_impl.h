@@ -362,6 +362,13 @@ class JsonEntries {
     count_ = 0;
     owning_ = 0;
   }
+  // Marks the member whose value is `value` when it owns something.
+  void markValue(const Obj& value) noexcept {
+    const auto at = static_cast<std::size_t>(reinterpret_cast<const char*>(&value) -
+                                             reinterpret_cast<const char*>(&items_[0].second)) /
+                    sizeof(Entry);
+    if (at < 64 && entryOwns(items_[at])) owning_ |= std::uint64_t{1} << at;
+  }
   // Marks the members from `first` on that own something (entryOwns).
   void markOwning(std::size_t first) noexcept {
     for (std::size_t i = first; i < count_ && i < 64; ++i) {
@@ -669,7 +676,16 @@ inline JsonFill::JsonFill(JSONObject& object)
   if (first_ != 0) seen_ = ~std::uint64_t{0};
 }
 
-inline JsonFill::~JsonFill() { contents_->entries.markOwning(first_); }
+inline JsonFill::JsonFill(JSONObject::Impl& contents, Marked) noexcept
+    : contents_(&contents), first_(contents.entries.size()), marks_(false) {
+  if (first_ != 0) seen_ = ~std::uint64_t{0};
+}
+
+inline JsonFill::~JsonFill() {
+  if (marks_) contents_->entries.markOwning(first_);
+}
+
+inline void JsonFill::mark(const Obj& member) noexcept { contents_->entries.markValue(member); }
 
 inline Obj* JsonFill::slotShort(const char* p, std::size_t n) {
   if (!JsonKey::asciiName(p, n)) return nullptr;

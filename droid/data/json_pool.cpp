@@ -44,8 +44,13 @@ constexpr std::size_t kSmallSlabs = 16;
 constexpr std::size_t kBatch = 256;
 constexpr std::size_t kKeep = 2 * kBatch;
 
+// A free block: its link, and the block three links on when it was freed
+// (a hint, null when unknown), whose fetch a taking of this block starts:
+// the fetch of a block then begins three takings before it is handed out,
+// with no wait on a chain of links.
 struct FreeBlock {
   FreeBlock* next;
+  FreeBlock* ahead;
 };
 
 std::size_t classOf(std::size_t bytes) { return (bytes + kStep - 1) / kStep - 1; }
@@ -62,6 +67,21 @@ FreeBlock* linkOf(FreeBlock* block, std::size_t cls) {
 void setLink(FreeBlock* block, FreeBlock* next, std::size_t cls) {
   ORVEK_POOL_UNPOISON(block, sizeof(FreeBlock));
   block->next = next;
+  block->ahead = nullptr;
+  ORVEK_POOL_POISON(block, blockSize(cls));
+}
+
+// Puts the block on top of the list `head`, with the hint of the block three
+// links on (the top two of a list are at hand: just freed or taken).
+void pushLink(FreeBlock* block, FreeBlock* head, std::size_t cls) {
+  FreeBlock* ahead = nullptr;
+  if (head != nullptr) {
+    FreeBlock* second = linkOf(head, cls);
+    if (second != nullptr) ahead = linkOf(second, cls);
+  }
+  ORVEK_POOL_UNPOISON(block, sizeof(FreeBlock));
+  block->next = head;
+  block->ahead = ahead;
   ORVEK_POOL_POISON(block, blockSize(cls));
 }
 
@@ -262,15 +282,14 @@ void* JsonPool::allocate(std::size_t bytes) {
   FreeBlock* block = lists.free[cls];
   ORVEK_POOL_UNPOISON(block, blockSize(cls));
   FreeBlock* next = block->next;
+  const char* ahead = reinterpret_cast<const char*>(block->ahead);
   lists.free[cls] = next;
   --lists.count[cls];
-  // The next block of the class is fetched, for writing, while this one is
-  // filled: its first 256 bytes, the most a container's members fill at once.
-  if (next != nullptr) {
-    const std::size_t size = blockSize(cls) < 256 ? blockSize(cls) : 256;
-    for (std::size_t at = 0; at < size; at += 64) {
-      __builtin_prefetch(reinterpret_cast<const char*>(next) + at, 1);
-    }
+  // The block three on is fetched, for writing, while this one is filled:
+  // its first 512 bytes (a block of a stale hint is only fetched in vain).
+  if (ahead != nullptr) {
+    const std::size_t size = blockSize(cls) < 512 ? blockSize(cls) : 512;
+    for (std::size_t at = 0; at < size; at += 64) __builtin_prefetch(ahead + at, 1);
   }
   return block;
 }
@@ -321,7 +340,7 @@ void JsonPool::release(void* p, std::size_t bytes) noexcept {
     return;
   }
   auto* block = static_cast<FreeBlock*>(p);
-  setLink(block, lists.free[cls], cls);
+  pushLink(block, lists.free[cls], cls);
   lists.free[cls] = block;
   if (++lists.count[cls] > kKeep) {
     // The newest kBatch blocks go to the shared batches.

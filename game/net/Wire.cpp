@@ -419,9 +419,12 @@ void Wire::In::map(long long count, int depth, droid::Obj& out) {
     while (slots < 2 * count && slots < (int64_t{1} << 40)) slots *= 2;
     own += slots * 4;
   }
-  make(out, droid::detail::JsonBuild::object(charge(count, MEMBER_COST, own)));
-  droid::JSONObject& object = std::get<6>(out);
-  droid::detail::JsonFill fill(object);
+  droid::JSONObject::Impl* const contents =
+      droid::detail::newObjectContents(charge(count, MEMBER_COST, own));
+  make(out, droid::detail::JsonAccess::make(contents));
+  // Members made here as numbers and short texts under short names own
+  // nothing; every other member is marked as it is filled.
+  droid::detail::JsonFill fill(*contents, droid::detail::JsonFill::kMarked);
   if (count > 0 && depth > MAX_DEPTH) refuse("Mensagem aninhada demais.");
   const uint8_t* const data = bytes.data();
   const size_t size = bytes.size();
@@ -444,10 +447,12 @@ void Wire::In::map(long long count, int depth, droid::Obj& out) {
       member = fill.slotShort(reinterpret_cast<const char*>(data + at + 1), length);
       if (member != nullptr) at += 1 + length;
     }
+    bool plainName = true;
     if (member == nullptr) {
       position = static_cast<int32_t>(at);
       member = &slot(fill, depth);
       at = static_cast<size_t>(position);
+      plainName = false;
     }
     // The commonest values, small integers, short texts and doubles, are
     // read here without the call.
@@ -456,6 +461,7 @@ void Wire::In::map(long long count, int depth, droid::Obj& out) {
       if (head <= 0x7F) {
         ++at;
         make(*member, static_cast<long long>(head));
+        if (!plainName) fill.mark(*member);
         continue;
       }
       if (head >= 0xA0 && head <= 0xBF) {
@@ -464,10 +470,12 @@ void Wire::In::map(long long count, int depth, droid::Obj& out) {
         if (length <= kShortText && size - at > 16 && isAsciiShort(p, length)) {
           at += 1 + length;
           makeShortText(*member, p, length);
+          if (!plainName) fill.mark(*member);
         } else {
           position = static_cast<int32_t>(at + 1);
           string(length, *member);
           at = static_cast<size_t>(position);
+          fill.mark(*member);
         }
         continue;
       }
@@ -479,6 +487,7 @@ void Wire::In::map(long long count, int depth, droid::Obj& out) {
         std::memcpy(&d, &bits, sizeof d);
         at += 9;
         make(*member, d);
+        if (!plainName) fill.mark(*member);
         if (!std::isfinite(d)) {
           position = static_cast<int32_t>(at);
           check(*member);
@@ -489,6 +498,7 @@ void Wire::In::map(long long count, int depth, droid::Obj& out) {
     position = static_cast<int32_t>(at);
     value(depth, *member);
     at = static_cast<size_t>(position);
+    fill.mark(*member);
     if (member->index() == 4) check(*member);
   }
   position = static_cast<int32_t>(at);
@@ -538,6 +548,13 @@ void Wire::In::array(long long count, int depth, droid::Obj& out) {
       droid::detail::JsonAccess::contents(std::get<7>(out)).values;
   for (long long i = 0; i < count; ++i) {
     droid::Obj& element = elements.emplace_back();
+    // A list of rows: maps of up to 15 members, read without the dispatch.
+    const size_t at = static_cast<size_t>(position);
+    if (depth <= MAX_DEPTH && at < bytes.size() && (bytes[at] & 0xF0) == 0x80) {
+      ++position;
+      map(bytes[at] & 0x0F, depth + 1, element);
+      continue;
+    }
     value(depth, element);
     if (element.index() == 4) check(element);
   }
