@@ -36,9 +36,9 @@ class JsonFill {
   // the containers' internals (json_impl.h).
   inline explicit JsonFill(JSONObject& object);
   // For a decoder that marks the members itself, filling new contents: the
-  // fill's end marks none, and every member that may own something once
-  // filled (any but a number or a text of up to 15 bytes, under a name made
-  // by slotShort) goes through `mark`.
+  // fill's end marks none, and every member that may come to own something
+  // (any but a number or a text held inside its std::string, under a name
+  // made by slotShort) goes through `mayOwn` before its value is made.
   struct Marked {};
   static constexpr Marked kMarked{};
   inline JsonFill(JSONObject::Impl& contents, Marked) noexcept;
@@ -54,8 +54,10 @@ class JsonFill {
   // The same for a name of up to 15 bytes at p, where 16 bytes are
   // readable; null, with nothing done, when the name is not plain ASCII.
   inline Obj* slotShort(const char* p, std::size_t n);
-  // Marks the member whose value `member` is, filled, when it owns something.
-  inline void mark(const Obj& member) noexcept;
+  // Marks the member whose value place `member` is as one that may own
+  // something: before its value is made, so that a failure while it is made
+  // leaves nothing it holds unmarked.
+  inline void mayOwn(const Obj& member) noexcept;
 
  private:
   JSONObject::Impl* contents_;

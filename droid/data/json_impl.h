@@ -362,12 +362,12 @@ class JsonEntries {
     count_ = 0;
     owning_ = 0;
   }
-  // Marks the member whose value is `value` when it owns something.
+  // Marks the member whose value place is `value`, whatever it holds.
   void markValue(const Obj& value) noexcept {
     const auto at = static_cast<std::size_t>(reinterpret_cast<const char*>(&value) -
                                              reinterpret_cast<const char*>(&items_[0].second)) /
                     sizeof(Entry);
-    if (at < 64 && entryOwns(items_[at])) owning_ |= std::uint64_t{1} << at;
+    owning_ |= bitOf(at);
   }
   // Marks the members from `first` on that own something (entryOwns).
   void markOwning(std::size_t first) noexcept {
@@ -685,7 +685,7 @@ inline JsonFill::~JsonFill() {
   if (marks_) contents_->entries.markOwning(first_);
 }
 
-inline void JsonFill::mark(const Obj& member) noexcept { contents_->entries.markValue(member); }
+inline void JsonFill::mayOwn(const Obj& member) noexcept { contents_->entries.markValue(member); }
 
 inline Obj* JsonFill::slotShort(const char* p, std::size_t n) {
   if (!JsonKey::asciiName(p, n)) return nullptr;

@@ -423,7 +423,7 @@ void Wire::In::map(long long count, int depth, droid::Obj& out) {
       droid::detail::newObjectContents(charge(count, MEMBER_COST, own));
   make(out, droid::detail::JsonAccess::make(contents));
   // Members made here as numbers and short texts under short names own
-  // nothing; every other member is marked as it is filled.
+  // nothing; every other member is marked before its value is made.
   droid::detail::JsonFill fill(*contents, droid::detail::JsonFill::kMarked);
   if (count > 0 && depth > MAX_DEPTH) refuse("Mensagem aninhada demais.");
   const uint8_t* const data = bytes.data();
@@ -447,12 +447,11 @@ void Wire::In::map(long long count, int depth, droid::Obj& out) {
       member = fill.slotShort(reinterpret_cast<const char*>(data + at + 1), length);
       if (member != nullptr) at += 1 + length;
     }
-    bool plainName = true;
     if (member == nullptr) {
       position = static_cast<int32_t>(at);
       member = &slot(fill, depth);
       at = static_cast<size_t>(position);
-      plainName = false;
+      fill.mayOwn(*member);
     }
     // The commonest values, small integers, short texts and doubles, are
     // read here without the call.
@@ -461,7 +460,6 @@ void Wire::In::map(long long count, int depth, droid::Obj& out) {
       if (head <= 0x7F) {
         ++at;
         make(*member, static_cast<long long>(head));
-        if (!plainName) fill.mark(*member);
         continue;
       }
       if (head >= 0xA0 && head <= 0xBF) {
@@ -470,12 +468,11 @@ void Wire::In::map(long long count, int depth, droid::Obj& out) {
         if (length <= kShortText && size - at > 16 && isAsciiShort(p, length)) {
           at += 1 + length;
           makeShortText(*member, p, length);
-          if (!plainName) fill.mark(*member);
         } else {
           position = static_cast<int32_t>(at + 1);
+          fill.mayOwn(*member);
           string(length, *member);
           at = static_cast<size_t>(position);
-          fill.mark(*member);
         }
         continue;
       }
@@ -487,7 +484,6 @@ void Wire::In::map(long long count, int depth, droid::Obj& out) {
         std::memcpy(&d, &bits, sizeof d);
         at += 9;
         make(*member, d);
-        if (!plainName) fill.mark(*member);
         if (!std::isfinite(d)) {
           position = static_cast<int32_t>(at);
           check(*member);
@@ -496,9 +492,9 @@ void Wire::In::map(long long count, int depth, droid::Obj& out) {
       }
     }
     position = static_cast<int32_t>(at);
+    fill.mayOwn(*member);
     value(depth, *member);
     at = static_cast<size_t>(position);
-    fill.mark(*member);
     if (member->index() == 4) check(*member);
   }
   position = static_cast<int32_t>(at);
