@@ -64,6 +64,9 @@ class JsonFill {
   std::size_t first_;
   // False when the caller marks the members.
   bool marks_ = true;
+  // True while new contents with room for fewer members than a key index
+  // serves are filled within that room: their names are scanned for.
+  bool scanned_ = false;
   // One bit for each short name added, chosen by its tag.
   std::uint64_t seen_ = 0;
 };

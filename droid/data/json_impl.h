@@ -677,7 +677,11 @@ inline JsonFill::JsonFill(JSONObject& object)
 }
 
 inline JsonFill::JsonFill(JSONObject::Impl& contents, Marked) noexcept
-    : contents_(&contents), first_(contents.entries.size()), marks_(false) {
+    : contents_(&contents),
+      first_(contents.entries.size()),
+      marks_(false),
+      scanned_(first_ == 0 && contents.index == nullptr &&
+               contents.room < JSONObject::Impl::kIndexFrom) {
   if (first_ != 0) seen_ = ~std::uint64_t{0};
 }
 
@@ -690,7 +694,9 @@ inline void JsonFill::mayOwn(const Obj& member) noexcept { contents_->entries.ma
 inline Obj* JsonFill::slotShort(const char* p, std::size_t n) {
   if (!JsonKey::asciiName(p, n)) return nullptr;
   JSONObject::Impl& d = *contents_;
-  if (d.index != nullptr || d.entries.size() + 1 >= JSONObject::Impl::kIndexFrom ||
+  // New contents with room below the key index's threshold are scanned
+  // while that room lasts.
+  if ((!scanned_ && (d.index != nullptr || d.entries.size() + 1 >= JSONObject::Impl::kIndexFrom)) ||
       d.entries.full()) {
     return &slot(std::string_view(p, n));
   }
