@@ -115,6 +115,10 @@ Shared& shared() {
 struct Lists {
   std::array<FreeBlock*, kClasses> free{};
   std::array<std::size_t, kClasses> count{};
+  // The block a free made the list's (kBatch + 2)th from its end, while the
+  // list is that long (null when unknown): the last of the newest kBatch
+  // once the list passes kKeep, found without a walk down the list.
+  std::array<FreeBlock*, kClasses> cut{};
   char* cursor = nullptr;
   char* end = nullptr;
   std::size_t slabs = 0;
@@ -144,6 +148,7 @@ struct Handover {
       }
       lists.free[cls] = nullptr;
       lists.count[cls] = 0;
+      lists.cut[cls] = nullptr;
     }
   }
 };
@@ -158,6 +163,7 @@ bool takeBatch(Lists& lists, std::size_t cls) {
   if (batches.empty()) return false;
   lists.free[cls] = batches.back().head;
   lists.count[cls] = batches.back().count;
+  lists.cut[cls] = nullptr;
   batches.pop_back();
   return true;
 }
@@ -241,6 +247,7 @@ void* carve(Lists& lists, std::size_t cls) {
       setLink(block, lists.free[fit], fit);
       lists.free[fit] = block;
       ++lists.count[fit];
+      lists.cut[fit] = nullptr;
       lists.cursor += blockSize(fit);
     }
     // A slab of the stock made ready ahead first: its pages are in place.
@@ -284,7 +291,7 @@ void* JsonPool::allocate(std::size_t bytes) {
   FreeBlock* next = block->next;
   const char* ahead = reinterpret_cast<const char*>(block->ahead);
   lists.free[cls] = next;
-  --lists.count[cls];
+  if (lists.count[cls]-- == kBatch + 2) lists.cut[cls] = nullptr;
   // The block three on is fetched, for writing, while this one is filled:
   // its first 512 bytes (a block of a stale hint is only fetched in vain).
   if (ahead != nullptr) {
@@ -342,14 +349,20 @@ void JsonPool::release(void* p, std::size_t bytes) noexcept {
   auto* block = static_cast<FreeBlock*>(p);
   pushLink(block, lists.free[cls], cls);
   lists.free[cls] = block;
-  if (++lists.count[cls] > kKeep) {
+  const std::size_t count = ++lists.count[cls];
+  if (count == kBatch + 2) lists.cut[cls] = block;
+  if (count > kKeep) {
     // The newest kBatch blocks go to the shared batches.
-    FreeBlock* last = block;
-    for (std::size_t i = 1; i < kBatch; ++i) last = linkOf(last, cls);
+    FreeBlock* last = lists.cut[cls];
+    if (last == nullptr) {
+      last = block;
+      for (std::size_t i = 1; i < kBatch; ++i) last = linkOf(last, cls);
+    }
     FreeBlock* rest = linkOf(last, cls);
     setLink(last, nullptr, cls);
     lists.free[cls] = rest;
     lists.count[cls] -= kBatch;
+    lists.cut[cls] = nullptr;
     try {
       giveBatch(block, kBatch, cls);
     } catch (...) {
@@ -357,6 +370,7 @@ void JsonPool::release(void* p, std::size_t bytes) noexcept {
       setLink(last, rest, cls);
       lists.free[cls] = block;
       lists.count[cls] += kBatch;
+      lists.cut[cls] = last;
     }
   }
 }
