@@ -324,8 +324,8 @@ TEST(WireTest, WhatMembersHoldIsLetGoWhereverTheirMapEnds) {
   // bytes, containers, names past 15 bytes or not plain ASCII, a repeated
   // name whose first value owns something), decoded whole and cut short at
   // every byte: each read gives its values back, each cut one is refused,
-  // and the memory held afterwards is what it was: nothing a member held is
-  // left behind.
+  // and the decodes leave nothing of what they took held: nothing a member
+  // held is left behind (measured where the sanitizer's hooks count it).
   const std::string longText = "a text far longer than fifteen bytes";
   const std::string longName = "a name of more than fifteen bytes";
   droid::JSONArray rows;
@@ -350,11 +350,12 @@ TEST(WireTest, WhatMembersHoldIsLetGoWhereverTheirMapEnds) {
     for (size_t cut = 1; cut < whole.size(); ++cut) {
       cuts.emplace_back(whole.begin(), whole.begin() + static_cast<long>(cut));
     }
-    const size_t held = test::heldBytes();
-    for (size_t cut = 0; cut < cuts.size(); ++cut) {
-      EXPECT_EQ(failure(cuts[cut]), "Mensagem truncada.") << c << " cut at " << cut + 1;
-    }
-    EXPECT_EQ(test::heldBytes(), held) << c;
+    const long long kept = test::HeapPeak::keptByThisThread([&] {
+      for (size_t cut = 0; cut < cuts.size(); ++cut) {
+        EXPECT_EQ(failure(cuts[cut]), "Mensagem truncada.") << c << " cut at " << cut + 1;
+      }
+    });
+    EXPECT_EQ(kept, 0) << c;
   }
   // A repeated name: the first value (a long text, a map holding one) is
   // let go for the second, which may itself own something or be cut off.
@@ -369,11 +370,12 @@ TEST(WireTest, WhatMembersHoldIsLetGoWhereverTheirMapEnds) {
   for (size_t cut = 1; cut < repeat.size(); ++cut) {
     cuts.emplace_back(repeat.begin(), repeat.begin() + static_cast<long>(cut));
   }
-  const size_t held = test::heldBytes();
-  for (size_t cut = 0; cut < cuts.size(); ++cut) {
-    EXPECT_EQ(failure(cuts[cut]), "Mensagem truncada.") << "cut at " << cut + 1;
-  }
-  EXPECT_EQ(test::heldBytes(), held);
+  const long long kept = test::HeapPeak::keptByThisThread([&] {
+    for (size_t cut = 0; cut < cuts.size(); ++cut) {
+      EXPECT_EQ(failure(cuts[cut]), "Mensagem truncada.") << "cut at " << cut + 1;
+    }
+  });
+  EXPECT_EQ(kept, 0);
 }
 
 TEST(WireTest, MapsOfEverySizeAroundTheKeyIndexFindEachName) {
