@@ -690,8 +690,10 @@ Obj& JsonFill::slot(std::string_view key) {
     return d.entries.emplaceUnmarked(std::move(name)).second;
   }
   // Past the members a scan serves, or past the room: the key index's way
-  // (the members reached are marked at once).
+  // (the members reached are marked at once). The room may grow here, past
+  // what a scan serves.
   seen_ |= bit;
+  scanned_ = false;
   const std::ptrdiff_t at = d.find(name);
   if (at >= 0) {
     Obj& present = d.entries[static_cast<std::size_t>(at)].second;

@@ -35,6 +35,13 @@ class JsonFill {
   // `object` outlives the fill. The fill and its slotShort are inline, with
   // the containers' internals (json_impl.h).
   inline explicit JsonFill(JSONObject& object);
+  // For a decoder that marks the members itself, filling new contents: the
+  // fill's end marks none, and every member that may come to own something
+  // (any but a number or a text held inside its std::string, under a name
+  // made by slotShort) goes through `mayOwn` before its value is made.
+  struct Marked {};
+  static constexpr Marked kMarked{};
+  inline JsonFill(JSONObject::Impl& contents, Marked) noexcept;
   JsonFill(const JsonFill&) = delete;
   JsonFill& operator=(const JsonFill&) = delete;
   inline ~JsonFill();
@@ -47,10 +54,19 @@ class JsonFill {
   // The same for a name of up to 15 bytes at p, where 16 bytes are
   // readable; null, with nothing done, when the name is not plain ASCII.
   inline Obj* slotShort(const char* p, std::size_t n);
+  // Marks the member whose value place `member` is as one that may own
+  // something: before its value is made, so that a failure while it is made
+  // leaves nothing it holds unmarked.
+  inline void mayOwn(const Obj& member) noexcept;
 
  private:
   JSONObject::Impl* contents_;
   std::size_t first_;
+  // False when the caller marks the members.
+  bool marks_ = true;
+  // True while new contents with room for fewer members than a key index
+  // serves are filled within that room: their names are scanned for.
+  bool scanned_ = false;
   // One bit for each short name added, chosen by its tag.
   std::uint64_t seen_ = 0;
 };

@@ -148,7 +148,12 @@ void JsonElements::releaseNode(Node* node) noexcept {
     }
   } else {
     for (std::uint32_t c = 0; c < node->count; ++c) {
-      if (c + 4 < node->count) __builtin_prefetch(node->children[c + 4]);
+      // The values of the chunk after the next are fetched whole: the walk
+      // of the next one's reads into them ahead of its own end.
+      if (c + 2 < node->count) {
+        const char* ahead = static_cast<const char*>(node->children[c + 2]);
+        for (std::size_t at = 0; at < chunkBytes(kChunk); at += 64) __builtin_prefetch(ahead + at);
+      }
       auto* chunk = static_cast<Chunk*>(node->children[c]);
       if (!dropRef(chunk->refs)) continue;
       const Chunk* next =

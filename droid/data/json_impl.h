@@ -362,6 +362,13 @@ class JsonEntries {
     count_ = 0;
     owning_ = 0;
   }
+  // Marks the member whose value place is `value`, whatever it holds.
+  void markValue(const Obj& value) noexcept {
+    const auto at = static_cast<std::size_t>(reinterpret_cast<const char*>(&value) -
+                                             reinterpret_cast<const char*>(&items_[0].second)) /
+                    sizeof(Entry);
+    owning_ |= bitOf(at);
+  }
   // Marks the members from `first` on that own something (entryOwns).
   void markOwning(std::size_t first) noexcept {
     for (std::size_t i = first; i < count_ && i < 64; ++i) {
@@ -669,12 +676,27 @@ inline JsonFill::JsonFill(JSONObject& object)
   if (first_ != 0) seen_ = ~std::uint64_t{0};
 }
 
-inline JsonFill::~JsonFill() { contents_->entries.markOwning(first_); }
+inline JsonFill::JsonFill(JSONObject::Impl& contents, Marked) noexcept
+    : contents_(&contents),
+      first_(contents.entries.size()),
+      marks_(false),
+      scanned_(first_ == 0 && contents.index == nullptr &&
+               contents.room < JSONObject::Impl::kIndexFrom) {
+  if (first_ != 0) seen_ = ~std::uint64_t{0};
+}
+
+inline JsonFill::~JsonFill() {
+  if (marks_) contents_->entries.markOwning(first_);
+}
+
+inline void JsonFill::mayOwn(const Obj& member) noexcept { contents_->entries.markValue(member); }
 
 inline Obj* JsonFill::slotShort(const char* p, std::size_t n) {
   if (!JsonKey::asciiName(p, n)) return nullptr;
   JSONObject::Impl& d = *contents_;
-  if (d.index != nullptr || d.entries.size() + 1 >= JSONObject::Impl::kIndexFrom ||
+  // New contents with room below the key index's threshold are scanned
+  // while that room lasts.
+  if ((!scanned_ && (d.index != nullptr || d.entries.size() + 1 >= JSONObject::Impl::kIndexFrom)) ||
       d.entries.full()) {
     return &slot(std::string_view(p, n));
   }

@@ -44,8 +44,13 @@ constexpr std::size_t kSmallSlabs = 16;
 constexpr std::size_t kBatch = 256;
 constexpr std::size_t kKeep = 2 * kBatch;
 
+// A free block: its link, and the block three links on when it was freed
+// (a hint, null when unknown), whose fetch a taking of this block starts:
+// the fetch of a block then begins three takings before it is handed out,
+// with no wait on a chain of links.
 struct FreeBlock {
   FreeBlock* next;
+  FreeBlock* ahead;
 };
 
 std::size_t classOf(std::size_t bytes) { return (bytes + kStep - 1) / kStep - 1; }
@@ -62,6 +67,21 @@ FreeBlock* linkOf(FreeBlock* block, std::size_t cls) {
 void setLink(FreeBlock* block, FreeBlock* next, std::size_t cls) {
   ORVEK_POOL_UNPOISON(block, sizeof(FreeBlock));
   block->next = next;
+  block->ahead = nullptr;
+  ORVEK_POOL_POISON(block, blockSize(cls));
+}
+
+// Puts the block on top of the list `head`, with the hint of the block three
+// links on (the top two of a list are at hand: just freed or taken).
+void pushLink(FreeBlock* block, FreeBlock* head, std::size_t cls) {
+  FreeBlock* ahead = nullptr;
+  if (head != nullptr) {
+    FreeBlock* second = linkOf(head, cls);
+    if (second != nullptr) ahead = linkOf(second, cls);
+  }
+  ORVEK_POOL_UNPOISON(block, sizeof(FreeBlock));
+  block->next = head;
+  block->ahead = ahead;
   ORVEK_POOL_POISON(block, blockSize(cls));
 }
 
@@ -95,6 +115,10 @@ Shared& shared() {
 struct Lists {
   std::array<FreeBlock*, kClasses> free{};
   std::array<std::size_t, kClasses> count{};
+  // The block a free made the list's (kBatch + 2)th from its end, while the
+  // list is that long (null when unknown): the last of the newest kBatch
+  // once the list passes kKeep, found without a walk down the list.
+  std::array<FreeBlock*, kClasses> cut{};
   char* cursor = nullptr;
   char* end = nullptr;
   std::size_t slabs = 0;
@@ -124,6 +148,7 @@ struct Handover {
       }
       lists.free[cls] = nullptr;
       lists.count[cls] = 0;
+      lists.cut[cls] = nullptr;
     }
   }
 };
@@ -138,6 +163,7 @@ bool takeBatch(Lists& lists, std::size_t cls) {
   if (batches.empty()) return false;
   lists.free[cls] = batches.back().head;
   lists.count[cls] = batches.back().count;
+  lists.cut[cls] = nullptr;
   batches.pop_back();
   return true;
 }
@@ -221,6 +247,7 @@ void* carve(Lists& lists, std::size_t cls) {
       setLink(block, lists.free[fit], fit);
       lists.free[fit] = block;
       ++lists.count[fit];
+      lists.cut[fit] = nullptr;
       lists.cursor += blockSize(fit);
     }
     // A slab of the stock made ready ahead first: its pages are in place.
@@ -262,15 +289,14 @@ void* JsonPool::allocate(std::size_t bytes) {
   FreeBlock* block = lists.free[cls];
   ORVEK_POOL_UNPOISON(block, blockSize(cls));
   FreeBlock* next = block->next;
+  const char* ahead = reinterpret_cast<const char*>(block->ahead);
   lists.free[cls] = next;
-  --lists.count[cls];
-  // The next block of the class is fetched, for writing, while this one is
-  // filled: its first 256 bytes, the most a container's members fill at once.
-  if (next != nullptr) {
-    const std::size_t size = blockSize(cls) < 256 ? blockSize(cls) : 256;
-    for (std::size_t at = 0; at < size; at += 64) {
-      __builtin_prefetch(reinterpret_cast<const char*>(next) + at, 1);
-    }
+  if (lists.count[cls]-- == kBatch + 2) lists.cut[cls] = nullptr;
+  // The block three on is fetched, for writing, while this one is filled:
+  // its first 512 bytes (a block of a stale hint is only fetched in vain).
+  if (ahead != nullptr) {
+    const std::size_t size = blockSize(cls) < 512 ? blockSize(cls) : 512;
+    for (std::size_t at = 0; at < size; at += 64) __builtin_prefetch(ahead + at, 1);
   }
   return block;
 }
@@ -321,16 +347,22 @@ void JsonPool::release(void* p, std::size_t bytes) noexcept {
     return;
   }
   auto* block = static_cast<FreeBlock*>(p);
-  setLink(block, lists.free[cls], cls);
+  pushLink(block, lists.free[cls], cls);
   lists.free[cls] = block;
-  if (++lists.count[cls] > kKeep) {
+  const std::size_t count = ++lists.count[cls];
+  if (count == kBatch + 2) lists.cut[cls] = block;
+  if (count > kKeep) {
     // The newest kBatch blocks go to the shared batches.
-    FreeBlock* last = block;
-    for (std::size_t i = 1; i < kBatch; ++i) last = linkOf(last, cls);
+    FreeBlock* last = lists.cut[cls];
+    if (last == nullptr) {
+      last = block;
+      for (std::size_t i = 1; i < kBatch; ++i) last = linkOf(last, cls);
+    }
     FreeBlock* rest = linkOf(last, cls);
     setLink(last, nullptr, cls);
     lists.free[cls] = rest;
     lists.count[cls] -= kBatch;
+    lists.cut[cls] = nullptr;
     try {
       giveBatch(block, kBatch, cls);
     } catch (...) {
@@ -338,6 +370,7 @@ void JsonPool::release(void* p, std::size_t bytes) noexcept {
       setLink(last, rest, cls);
       lists.free[cls] = block;
       lists.count[cls] += kBatch;
+      lists.cut[cls] = last;
     }
   }
 }

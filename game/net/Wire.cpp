@@ -419,9 +419,12 @@ void Wire::In::map(long long count, int depth, droid::Obj& out) {
     while (slots < 2 * count && slots < (int64_t{1} << 40)) slots *= 2;
     own += slots * 4;
   }
-  make(out, droid::detail::JsonBuild::object(charge(count, MEMBER_COST, own)));
-  droid::JSONObject& object = std::get<6>(out);
-  droid::detail::JsonFill fill(object);
+  droid::JSONObject::Impl* const contents =
+      droid::detail::newObjectContents(charge(count, MEMBER_COST, own));
+  make(out, droid::detail::JsonAccess::make(contents));
+  // Members made here as numbers and short texts under short names own
+  // nothing; every other member is marked before its value is made.
+  droid::detail::JsonFill fill(*contents, droid::detail::JsonFill::kMarked);
   if (count > 0 && depth > MAX_DEPTH) refuse("Mensagem aninhada demais.");
   const uint8_t* const data = bytes.data();
   const size_t size = bytes.size();
@@ -448,6 +451,7 @@ void Wire::In::map(long long count, int depth, droid::Obj& out) {
       position = static_cast<int32_t>(at);
       member = &slot(fill, depth);
       at = static_cast<size_t>(position);
+      fill.mayOwn(*member);
     }
     // The commonest values, small integers, short texts and doubles, are
     // read here without the call.
@@ -466,6 +470,7 @@ void Wire::In::map(long long count, int depth, droid::Obj& out) {
           makeShortText(*member, p, length);
         } else {
           position = static_cast<int32_t>(at + 1);
+          fill.mayOwn(*member);
           string(length, *member);
           at = static_cast<size_t>(position);
         }
@@ -487,6 +492,7 @@ void Wire::In::map(long long count, int depth, droid::Obj& out) {
       }
     }
     position = static_cast<int32_t>(at);
+    fill.mayOwn(*member);
     value(depth, *member);
     at = static_cast<size_t>(position);
     if (member->index() == 4) check(*member);
@@ -538,6 +544,13 @@ void Wire::In::array(long long count, int depth, droid::Obj& out) {
       droid::detail::JsonAccess::contents(std::get<7>(out)).values;
   for (long long i = 0; i < count; ++i) {
     droid::Obj& element = elements.emplace_back();
+    // A list of rows: maps of up to 15 members, read without the dispatch.
+    const size_t at = static_cast<size_t>(position);
+    if (depth <= MAX_DEPTH && at < bytes.size() && (bytes[at] & 0xF0) == 0x80) {
+      ++position;
+      map(bytes[at] & 0x0F, depth + 1, element);
+      continue;
+    }
     value(depth, element);
     if (element.index() == 4) check(element);
   }

@@ -69,7 +69,29 @@ class HeapPeak {
     return static_cast<std::size_t>(state().peak.load());
   }
 
+  // Runs the call and returns the bytes the calling thread took in it and
+  // had not given back when it ended (what it gave back of older blocks
+  // counts against that), whatever other threads do meanwhile. Only where
+  // `available()`; 0 elsewhere.
+  static long long keptByThisThread(const std::function<void()>& call) {
+    if (!available()) return 0;
+    threadKept() = 0;
+    threadOn() = true;
+    call();
+    threadOn() = false;
+    return threadKept();
+  }
+
  private:
+  static bool& threadOn() {
+    thread_local bool on = false;
+    return on;
+  }
+  static long long& threadKept() {
+    thread_local long long kept = 0;
+    return kept;
+  }
+
   struct State {
     std::atomic<bool> active{false};
     std::atomic<long long> current{0};
@@ -82,6 +104,7 @@ class HeapPeak {
 
 #if defined(TEST_HEAP_PEAK)
   static void onMalloc(const volatile void*, std::size_t size) {
+    if (threadOn()) threadKept() += static_cast<long long>(size);
     State& s = state();
     if (!s.active.load(std::memory_order_relaxed)) return;
     const long long now =
@@ -91,6 +114,9 @@ class HeapPeak {
     }
   }
   static void onFree(const volatile void* ptr) {
+    if (threadOn() && ptr != nullptr) {
+      threadKept() -= static_cast<long long>(__sanitizer_get_allocated_size(ptr));
+    }
     State& s = state();
     if (!s.active.load(std::memory_order_relaxed) || ptr == nullptr) return;
     s.current.fetch_sub(static_cast<long long>(__sanitizer_get_allocated_size(ptr)));

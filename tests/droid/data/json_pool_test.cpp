@@ -128,6 +128,36 @@ TEST(JsonPoolTest, ValuesCrossAndOutliveThreads) {
   EXPECT_EQ(tree(300).toString(), expected);
 }
 
+TEST(JsonPoolTest, BlocksFreedInAnyOrderComeBackOnceEachAndWhole) {
+  // Blocks of the smallest size and of a row's, freed in an order of their
+  // own past the most a thread keeps, some taken between the frees: each
+  // block taken again is handed out once, and fills to its last byte
+  // without touching another.
+  for (const std::size_t size : {std::size_t{16}, std::size_t{448}}) {
+    std::vector<unsigned char*> made(3000);
+    for (auto& p : made) p = static_cast<unsigned char*>(JsonPool::allocate(size));
+    std::vector<unsigned char*> held;
+    for (std::size_t i = 0; i < made.size(); ++i) {
+      JsonPool::release(made[(i * 7919) % made.size()], size);
+      if (i % 5 == 4) held.push_back(static_cast<unsigned char*>(JsonPool::allocate(size)));
+    }
+    while (held.size() < made.size() + 600) {
+      held.push_back(static_cast<unsigned char*>(JsonPool::allocate(size)));
+    }
+    const std::unordered_set<unsigned char*> distinct(held.begin(), held.end());
+    EXPECT_EQ(distinct.size(), held.size()) << size;
+    for (std::size_t i = 0; i < held.size(); ++i) {
+      std::memset(held[i], static_cast<int>(i & 0xFF), size);
+    }
+    for (std::size_t i = 0; i < held.size(); ++i) {
+      for (std::size_t k = 0; k < size; ++k) {
+        ASSERT_EQ(held[i][k], static_cast<unsigned char>(i & 0xFF)) << size << " block " << i;
+      }
+    }
+    for (unsigned char* p : held) JsonPool::release(p, size);
+  }
+}
+
 TEST(JsonPoolTest, BlocksFreedOnAnotherThreadFlowBack) {
   // A decoding thread's blocks dropped by a reading thread: the reader keeps
   // a few, the rest serve the next decoding thread instead of new slabs.

@@ -10,6 +10,7 @@
 #include "droid/lang/exceptions.h"
 #include "droid/lang/jstr.h"
 #include "game/common/Json.h"
+#include "support/heap_peak.h"
 
 namespace orvek {
 namespace {
@@ -316,6 +317,109 @@ TEST(WireTest, TextsPastTheLongestAWindowShowsAreCutAsTheyAreRead) {
   const std::string name(3 * Wire::TEXT_UNITS, 'n');
   const Bytes frame = Wire::frame(16, Json::obj(name, 1));
   EXPECT_EQ(Wire::unpack(Bytes(frame.begin() + 6, frame.end())).optInt(name, 0), 1);
+}
+
+TEST(WireTest, WhatMembersHoldIsLetGoWhereverTheirMapEnds) {
+  // Maps whose members own memory apart from their map (texts past 15
+  // bytes, containers, names past 15 bytes or not plain ASCII, a repeated
+  // name whose first value owns something), decoded whole and cut short at
+  // every byte: each read gives its values back, each cut one is refused,
+  // and the decodes leave nothing of what they took held: nothing a member
+  // held is left behind (measured where the sanitizer's hooks count it).
+  const std::string longText = "a text far longer than fifteen bytes";
+  const std::string longName = "a name of more than fifteen bytes";
+  droid::JSONArray rows;
+  rows.put(droid::Obj(Json::obj("id", "e1", "say", longText)));
+  rows.put(droid::Obj(Json::obj("id", "e2", "tags", Json::obj("t", longText))));
+  droid::JSONArray texts;
+  texts.put(droid::Obj(longText));
+  texts.put(droid::Obj(longText));
+  const std::vector<droid::JSONObject> cases = {
+      Json::obj("s", longText, "n", 1),
+      Json::obj("o", Json::obj("t", longText, "u", 2), "after", longText),
+      Json::obj("l", texts, "x", 3),
+      Json::obj(longName, longText, "y", 4),
+      Json::obj(longName, 5, "z", 6),
+      Json::obj("nação", longText, "w", 7),
+      Json::obj("rows", rows, "time", 1.5),
+  };
+  for (size_t c = 0; c < cases.size(); ++c) {
+    const Bytes whole = payloadOf(droid::Obj(cases[c]));
+    EXPECT_EQ(Wire::unpack(whole).toString(), cases[c].toString()) << c;
+    std::vector<Bytes> cuts;
+    for (size_t cut = 1; cut < whole.size(); ++cut) {
+      cuts.emplace_back(whole.begin(), whole.begin() + static_cast<long>(cut));
+    }
+    const long long kept = test::HeapPeak::keptByThisThread([&] {
+      for (size_t cut = 0; cut < cuts.size(); ++cut) {
+        EXPECT_EQ(failure(cuts[cut]), "Mensagem truncada.") << c << " cut at " << cut + 1;
+      }
+    });
+    EXPECT_EQ(kept, 0) << c;
+  }
+  // A repeated name: the first value (a long text, a map holding one) is
+  // let go for the second, which may itself own something or be cut off.
+  Bytes repeat = {0x82, 0xA1, 's'};
+  const Bytes first = payloadOf(droid::Obj(Json::obj("t", longText)));
+  repeat.insert(repeat.end(), first.begin(), first.end());
+  repeat.insert(repeat.end(), {0xA1, 's'});
+  const Bytes second = payloadOf(droid::Obj(longText));
+  repeat.insert(repeat.end(), second.begin(), second.end());
+  EXPECT_EQ(Wire::unpack(repeat).getString("s"), longText);
+  std::vector<Bytes> cuts;
+  for (size_t cut = 1; cut < repeat.size(); ++cut) {
+    cuts.emplace_back(repeat.begin(), repeat.begin() + static_cast<long>(cut));
+  }
+  const long long kept = test::HeapPeak::keptByThisThread([&] {
+    for (size_t cut = 0; cut < cuts.size(); ++cut) {
+      EXPECT_EQ(failure(cuts[cut]), "Mensagem truncada.") << "cut at " << cut + 1;
+    }
+  });
+  EXPECT_EQ(kept, 0);
+}
+
+TEST(WireTest, MapsOfEverySizeAroundTheKeyIndexFindEachName) {
+  // Maps of 1 to 20 short names, the first repeated last: the repeat keeps
+  // the first place and takes the last value, and every name is found.
+  for (int members = 1; members <= 20; ++members) {
+    Bytes p = {0xDE, 0, static_cast<uint8_t>(members + 1)};
+    for (int i = 0; i < members; ++i) {
+      p.insert(p.end(), {0xA2, 'k', static_cast<uint8_t>('a' + i), static_cast<uint8_t>(i)});
+    }
+    p.insert(p.end(), {0xA2, 'k', 'a', 0x63});
+    const droid::JSONObject o = Wire::unpack(p);
+    ASSERT_EQ(o.length(), members) << members;
+    EXPECT_EQ(o.keys().front(), "ka") << members;
+    EXPECT_EQ(o.getInt("ka"), 0x63) << members;
+    for (int i = 1; i < members; ++i) {
+      EXPECT_EQ(o.optInt(std::string("k") + static_cast<char>('a' + i), -1), i) << members;
+    }
+  }
+}
+
+TEST(WireTest, ListsOfMapsHaveTheNestingLimitOfMaps) {
+  // Maps inside lists inside maps, the deepest a map in a list: the level
+  // counts lists and maps alike, a map read as a list's element as any
+  // other.
+  auto nested = [](int levels) {
+    Bytes bytes;
+    for (int level = 1; level < levels; ++level) {
+      if (level > 1 && (levels - level) % 2 == 1) {
+        bytes.push_back(0x91);
+      } else {
+        bytes.insert(bytes.end(), {0x81, 0xA1, 0x6B});
+      }
+    }
+    bytes.push_back(0x80);
+    return bytes;
+  };
+  for (int levels : {64, 65}) EXPECT_NO_THROW(Wire::unpack(nested(levels))) << levels;
+  for (int levels : {66, 67}) EXPECT_EQ(failure(nested(levels)), "Mensagem aninhada demais.");
+  // A map at the deepest level may not hold anything.
+  Bytes full = nested(65);
+  full.back() = 0x81;
+  full.insert(full.end(), {0xA1, 0x6B, 0x01});
+  EXPECT_EQ(failure(full), "Mensagem aninhada demais.");
 }
 
 TEST(WireTest, RandomValuesReadBackAsWritten) {
