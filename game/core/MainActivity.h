@@ -473,6 +473,9 @@ class MainActivity : public CommandContext,
   // Keeps the HUD in step with the frame's size: the first build on the next
   // loop turn, then one build per size that stays after a burst of layouts.
   void watchHud(const std::shared_ptr<droid::FrameLayout>& frame);
+  // Puts a built HUD in the content frame in place of the last one; false,
+  // with the last one standing again, when it could not be put there.
+  bool standHud(const std::shared_ptr<NativeHud>& built);
   // The still portrait of a creature or character definition (game/features'
   // Portrait); the number has no effect.
   std::shared_ptr<droid::ImageView> portrait(const droid::JSONObject& definition, int unused);

@@ -42,6 +42,13 @@ class RecordingActivity : public MainActivity {
     }
     return MainActivity::hudControls();
   }
+  void stopMoving() override {
+    if (building && failingStops > 0) {
+      --failingStops;
+      throw droid::IllegalStateException("the walk would not stop");
+    }
+    MainActivity::stopMoving();
+  }
   void reflowWindow(const std::string& key) override {
     reflows.push_back(key);
     MainActivity::reflowWindow(key);
@@ -50,6 +57,7 @@ class RecordingActivity : public MainActivity {
   std::vector<std::pair<int, int>> builds;
   std::vector<std::string> reflows;
   int failingBuilds = 0;
+  int failingStops = 0;
   bool building = false;
 };
 
@@ -119,6 +127,31 @@ TEST_F(HudBuildTest, ASizeWhoseBuildFailedIsBuiltAtTheNextLayout) {
   EXPECT_EQ(activity->hudHeight, 900);
   EXPECT_EQ(content->getChildCount(), 1);
   EXPECT_EQ(MainActivityProbe::hudView(*activity)->getParent(), content.get());
+}
+
+// A step that fails while a built HUD takes the old one's place (the walk
+// stopped for the new controls) never leaves the new size counted as built
+// with no HUD for it in the frame: the new HUD stands, drawn for that size.
+TEST_F(HudBuildTest, AFailureWhileTheNewHudTakesItsPlaceLeavesTheHudForTheNewSize) {
+  MainActivityProbe::watchHud(*activity, content);
+  layOut();
+  using Size = std::pair<int, int>;
+  ASSERT_EQ(recording().builds, std::vector<Size>{Size(1280, 720)});
+
+  recording().failingStops = 1;
+  host->setSurfaceSize(1920, 1080, 1.0f);
+  layOut();
+  layOut();
+  EXPECT_EQ(recording().failingStops, 0);
+  EXPECT_GE(failuresWith("game", "the walk would not stop"), 1);
+  EXPECT_EQ(recording().builds, (std::vector<Size>{{1280, 720}, {1920, 1080}}));
+  ASSERT_TRUE(activity->hud());
+  EXPECT_EQ(MainActivityProbe::hudView(*activity), activity->hud());
+  EXPECT_EQ(activity->hud()->getParent(), content.get());
+  EXPECT_EQ(activity->hud()->getWidth(), 1920);
+  EXPECT_EQ(content->getChildCount(), 1);
+  EXPECT_EQ(activity->hudWidth, 1920);
+  EXPECT_EQ(activity->hudHeight, 1080);
 }
 
 TEST_F(HudBuildTest, ARequestedRebuildRendersOnlyTheStillOpenWindow) {
