@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "droid/view/view_misc.h"
 #include "game/core/MainActivity.h"
@@ -26,6 +27,11 @@
 namespace orvek {
 
 namespace {
+
+// A size whose HUD build failed is laid out again this long after, at most
+// this many times in a row; later layout passes still try it.
+constexpr long long kHudRetryMs = 250;
+constexpr int kHudRetries = 5;
 
 // Whether the frame still is the activity's content frame at the size a
 // check saw, and that size still has no HUD.
@@ -109,12 +115,15 @@ void MainActivity::buildHud(int width, int height) {
     // The size has its HUD only once that HUD stands in the frame.
     hudWidth = width;
     hudHeight = height;
+    hudFailures = 0;
+    hudFailedSize = {0, 0};
     old.reset();
     guardStep(*this, [this] { updateHud(); });
     guardStep(*this, [this] { commands().attachKeybinds(); });
   } else {
     hud_ = std::move(old);
     hudScale = oldScale;
+    retryHud(width, height);
   }
   // The notice and the banner stand over the new HUD.
   if (hud_) {
@@ -165,6 +174,23 @@ bool MainActivity::standHud(const std::shared_ptr<NativeHud>& built) {
     if (hudView && !hudView->getParent()) contentFrame->addView(hudView, params);
   });
   return false;
+}
+
+void MainActivity::retryHud(int width, int height) {
+  // Not left to whatever next lays the frame out (a quiet world may not for
+  // a long while): the frame's own layout pass builds the size again.
+  if (hudFailedSize != std::make_pair(width, height)) {
+    hudFailedSize = {width, height};
+    hudFailures = 0;
+  }
+  if (++hudFailures > kHudRetries) return;
+  if (hudRetry.empty()) {
+    hudRetry = droid::Runnable([this] {
+      if (!destroyed && gameBuilt && contentFrame) contentFrame->requestLayout();
+    });
+  }
+  handler.removeCallbacks(hudRetry);
+  handler.postDelayed(hudRetry, kHudRetryMs);
 }
 
 void MainActivity::requestWindowReflow(const std::string& key) {

@@ -129,6 +129,48 @@ TEST_F(HudBuildTest, ASizeWhoseBuildFailedIsBuiltAtTheNextLayout) {
   EXPECT_EQ(MainActivityProbe::hudView(*activity)->getParent(), content.get());
 }
 
+// A failed build is tried again without waiting for something else to lay
+// the frame out (in a quiet world nothing may for a long while), a few times
+// in a row per size.
+TEST_F(HudBuildTest, ASizeWhoseBuildFailedIsTriedAgainWithoutAnotherLayout) {
+  MainActivityProbe::watchHud(*activity, content);
+  layOut();
+  using Size = std::pair<int, int>;
+  ASSERT_EQ(recording().builds, std::vector<Size>{Size(1280, 720)});
+
+  for (const int failing : {1, 3}) {
+    SCOPED_TRACE(failing);
+    const Size size = failing == 1 ? Size(1600, 900) : Size(1920, 1080);
+    recording().builds.clear();
+    recording().failingBuilds = failing;
+    host->setSurfaceSize(size.first, size.second, 1.0f);
+    layOut();
+    EXPECT_TRUE(recording().builds.empty());
+    for (int turn = 0; turn < 8; ++turn) {
+      advance(1000);
+      layOut();
+    }
+    EXPECT_EQ(recording().failingBuilds, 0);
+    EXPECT_EQ(recording().builds, std::vector<Size>{size});
+    EXPECT_EQ(activity->hudWidth, size.first);
+    EXPECT_EQ(activity->hud()->getParent(), content.get());
+  }
+
+  // A build that keeps failing is tried a bounded number of times.
+  recording().builds.clear();
+  recording().failingBuilds = 1000;
+  host->setSurfaceSize(1024, 640, 1.0f);
+  layOut();
+  for (int turn = 0; turn < 40; ++turn) {
+    advance(1000);
+    layOut();
+  }
+  EXPECT_TRUE(recording().builds.empty());
+  EXPECT_LE(1000 - recording().failingBuilds, 8);
+  EXPECT_EQ(activity->hudWidth, 1920);
+  recording().failingBuilds = 0;
+}
+
 // A step that fails while a built HUD takes the old one's place (the walk
 // stopped for the new controls) never leaves the new size counted as built
 // with no HUD for it in the frame: the new HUD stands, drawn for that size.
