@@ -473,6 +473,12 @@ class MainActivity : public CommandContext,
   // Keeps the HUD in step with the frame's size: the first build on the next
   // loop turn, then one build per size that stays after a burst of layouts.
   void watchHud(const std::shared_ptr<droid::FrameLayout>& frame);
+  // Puts a built HUD in the content frame in place of the last one; false,
+  // with the last one standing again, when it could not be put there.
+  bool standHud(const std::shared_ptr<NativeHud>& built);
+  // After a failed build for the size: a layout pass of the content frame a
+  // while later, a few times per size.
+  void retryHud(int width, int height);
   // The still portrait of a creature or character definition (game/features'
   // Portrait); the number has no effect.
   std::shared_ptr<droid::ImageView> portrait(const droid::JSONObject& definition, int unused);
@@ -500,6 +506,11 @@ class MainActivity : public CommandContext,
   std::pair<std::string, std::string> chatDraftOwner;
   // Window to re-render after the next layout.
   std::string reflowKey;
+  // The size whose HUD builds failed, how many times in a row, and the
+  // layout pass asked for to try it again.
+  std::pair<int, int> hudFailedSize{0, 0};
+  int hudFailures = 0;
+  droid::Runnable hudRetry;
   // The 250 ms activity tick, and the data folder it reads the upload
   // setting under (made by its first run: a tick allocates nothing).
   droid::Runnable tick;

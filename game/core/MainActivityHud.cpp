@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "droid/view/view_misc.h"
 #include "game/core/MainActivity.h"
@@ -27,6 +28,11 @@ namespace orvek {
 
 namespace {
 
+// A size whose HUD build failed is laid out again this long after, at most
+// this many times in a row; later layout passes still try it.
+constexpr long long kHudRetryMs = 250;
+constexpr int kHudRetries = 5;
+
 // Whether the frame still is the activity's content frame at the size a
 // check saw, and that size still has no HUD.
 bool stillNew(const MainActivity& activity, const droid::FrameLayout* frame, int width,
@@ -34,6 +40,16 @@ bool stillNew(const MainActivity& activity, const droid::FrameLayout* frame, int
   return activity.contentFrame.get() == frame && frame->getWidth() == width &&
          frame->getHeight() == height &&
          (width != activity.hudWidth || height != activity.hudHeight);
+}
+
+// One step of putting a HUD in place: its failure is recorded and the steps
+// after it still run.
+void guardStep(MainActivity& activity, const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const std::exception& e) {
+    FailureLog::record(&activity, "game", e);
+  }
 }
 
 }  // namespace
@@ -93,40 +109,21 @@ void MainActivity::buildHud(int width, int height) {
   try {
     built = std::make_shared<NativeHud>(this, width, height);
   } catch (const std::exception& e) {
-    hud_ = std::move(old);
-    hudScale = oldScale;
     FailureLog::record(this, "game", e);
   }
-  if (built) {
+  if (built && standHud(built)) {
+    // The size has its HUD only once that HUD stands in the frame.
     hudWidth = width;
     hudHeight = height;
-    try {
-      if (hudView) {
-        stopMoving();
-        contentFrame->removeView(hudView.get());
-        hudView.reset();
-      }
-      old.reset();
-      hud_ = std::move(built);
-      hudView = hud_;
-      // The frame-rate pill samples the world view while there is one.
-      hud_->frameSource = [this] {
-        if (!worldView_) return NativeHud::FrameSource{};
-        return NativeHud::FrameSource{worldView_.get(), &worldView_->paused,
-                                      &worldView_->framesPublished};
-      };
-      // The battle list's creatures are drawn from their idle frames.
-      hud_->battleList->portraitOf = [this](const droid::JSONObject& entity) {
-        return actorPortrait(entity);
-      };
-      auto params = std::make_shared<droid::FrameLayout::LayoutParams>(
-          droid::LayoutParams::MATCH_PARENT, droid::LayoutParams::MATCH_PARENT, -1);
-      contentFrame->addView(hudView, params);
-      updateHud();
-      commands().attachKeybinds();
-    } catch (const std::exception& e) {
-      FailureLog::record(this, "game", e);
-    }
+    hudFailures = 0;
+    hudFailedSize = {0, 0};
+    old.reset();
+    guardStep(*this, [this] { updateHud(); });
+    guardStep(*this, [this] { commands().attachKeybinds(); });
+  } else {
+    hud_ = std::move(old);
+    hudScale = oldScale;
+    retryHud(width, height);
   }
   // The notice and the banner stand over the new HUD.
   if (hud_) {
@@ -144,6 +141,56 @@ void MainActivity::buildHud(int width, int height) {
       FailureLog::record(this, "game", e);
     }
   }
+}
+
+bool MainActivity::standHud(const std::shared_ptr<NativeHud>& built) {
+  // A walk under way stops with the old controls; a failure there keeps no
+  // HUD out.
+  if (hudView) guardStep(*this, [this] { stopMoving(); });
+  // The frame-rate pill samples the world view while there is one.
+  built->frameSource = [this] {
+    if (!worldView_) return NativeHud::FrameSource{};
+    return NativeHud::FrameSource{worldView_.get(), &worldView_->paused,
+                                  &worldView_->framesPublished};
+  };
+  // The battle list's creatures are drawn from their idle frames.
+  built->battleList->portraitOf = [this](const droid::JSONObject& entity) {
+    return actorPortrait(entity);
+  };
+  const auto params = std::make_shared<droid::FrameLayout::LayoutParams>(
+      droid::LayoutParams::MATCH_PARENT, droid::LayoutParams::MATCH_PARENT, -1);
+  try {
+    hud_ = built;
+    if (hudView) contentFrame->removeView(hudView.get());
+    contentFrame->addView(built, params);
+    hudView = built;
+    return true;
+  } catch (const std::exception& e) {
+    FailureLog::record(this, "game", e);
+  }
+  // The new HUD did not get in: it leaves, and the old one stands again.
+  guardStep(*this, [&] {
+    if (built->getParent()) contentFrame->removeView(built.get());
+    if (hudView && !hudView->getParent()) contentFrame->addView(hudView, params);
+  });
+  return false;
+}
+
+void MainActivity::retryHud(int width, int height) {
+  // Not left to whatever next lays the frame out (a quiet world may not for
+  // a long while): the frame's own layout pass builds the size again.
+  if (hudFailedSize != std::make_pair(width, height)) {
+    hudFailedSize = {width, height};
+    hudFailures = 0;
+  }
+  if (++hudFailures > kHudRetries) return;
+  if (hudRetry.empty()) {
+    hudRetry = droid::Runnable([this] {
+      if (!destroyed && gameBuilt && contentFrame) contentFrame->requestLayout();
+    });
+  }
+  handler.removeCallbacks(hudRetry);
+  handler.postDelayed(hudRetry, kHudRetryMs);
 }
 
 void MainActivity::requestWindowReflow(const std::string& key) {

@@ -42,6 +42,13 @@ class RecordingActivity : public MainActivity {
     }
     return MainActivity::hudControls();
   }
+  void stopMoving() override {
+    if (building && failingStops > 0) {
+      --failingStops;
+      throw droid::IllegalStateException("the walk would not stop");
+    }
+    MainActivity::stopMoving();
+  }
   void reflowWindow(const std::string& key) override {
     reflows.push_back(key);
     MainActivity::reflowWindow(key);
@@ -50,6 +57,7 @@ class RecordingActivity : public MainActivity {
   std::vector<std::pair<int, int>> builds;
   std::vector<std::string> reflows;
   int failingBuilds = 0;
+  int failingStops = 0;
   bool building = false;
 };
 
@@ -119,6 +127,73 @@ TEST_F(HudBuildTest, ASizeWhoseBuildFailedIsBuiltAtTheNextLayout) {
   EXPECT_EQ(activity->hudHeight, 900);
   EXPECT_EQ(content->getChildCount(), 1);
   EXPECT_EQ(MainActivityProbe::hudView(*activity)->getParent(), content.get());
+}
+
+// A failed build is tried again without waiting for something else to lay
+// the frame out (in a quiet world nothing may for a long while), a few times
+// in a row per size.
+TEST_F(HudBuildTest, ASizeWhoseBuildFailedIsTriedAgainWithoutAnotherLayout) {
+  MainActivityProbe::watchHud(*activity, content);
+  layOut();
+  using Size = std::pair<int, int>;
+  ASSERT_EQ(recording().builds, std::vector<Size>{Size(1280, 720)});
+
+  for (const int failing : {1, 3}) {
+    SCOPED_TRACE(failing);
+    const Size size = failing == 1 ? Size(1600, 900) : Size(1920, 1080);
+    recording().builds.clear();
+    recording().failingBuilds = failing;
+    host->setSurfaceSize(size.first, size.second, 1.0f);
+    layOut();
+    EXPECT_TRUE(recording().builds.empty());
+    for (int turn = 0; turn < 8; ++turn) {
+      advance(1000);
+      layOut();
+    }
+    EXPECT_EQ(recording().failingBuilds, 0);
+    EXPECT_EQ(recording().builds, std::vector<Size>{size});
+    EXPECT_EQ(activity->hudWidth, size.first);
+    EXPECT_EQ(activity->hud()->getParent(), content.get());
+  }
+
+  // A build that keeps failing is tried a bounded number of times.
+  recording().builds.clear();
+  recording().failingBuilds = 1000;
+  host->setSurfaceSize(1024, 640, 1.0f);
+  layOut();
+  for (int turn = 0; turn < 40; ++turn) {
+    advance(1000);
+    layOut();
+  }
+  EXPECT_TRUE(recording().builds.empty());
+  EXPECT_LE(1000 - recording().failingBuilds, 8);
+  EXPECT_EQ(activity->hudWidth, 1920);
+  recording().failingBuilds = 0;
+}
+
+// A step that fails while a built HUD takes the old one's place (the walk
+// stopped for the new controls) never leaves the new size counted as built
+// with no HUD for it in the frame: the new HUD stands, drawn for that size.
+TEST_F(HudBuildTest, AFailureWhileTheNewHudTakesItsPlaceLeavesTheHudForTheNewSize) {
+  MainActivityProbe::watchHud(*activity, content);
+  layOut();
+  using Size = std::pair<int, int>;
+  ASSERT_EQ(recording().builds, std::vector<Size>{Size(1280, 720)});
+
+  recording().failingStops = 1;
+  host->setSurfaceSize(1920, 1080, 1.0f);
+  layOut();
+  layOut();
+  EXPECT_EQ(recording().failingStops, 0);
+  EXPECT_GE(failuresWith("game", "the walk would not stop"), 1);
+  EXPECT_EQ(recording().builds, (std::vector<Size>{{1280, 720}, {1920, 1080}}));
+  ASSERT_TRUE(activity->hud());
+  EXPECT_EQ(MainActivityProbe::hudView(*activity), activity->hud());
+  EXPECT_EQ(activity->hud()->getParent(), content.get());
+  EXPECT_EQ(activity->hud()->getWidth(), 1920);
+  EXPECT_EQ(content->getChildCount(), 1);
+  EXPECT_EQ(activity->hudWidth, 1920);
+  EXPECT_EQ(activity->hudHeight, 1080);
 }
 
 TEST_F(HudBuildTest, ARequestedRebuildRendersOnlyTheStillOpenWindow) {
