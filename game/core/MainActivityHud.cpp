@@ -102,8 +102,9 @@ void MainActivity::buildHud(int width, int height) {
   if (width <= 0 || height <= 0 || !gameBuilt || !contentFrame) return;
   // The old HUD stays until the new one stands: a build that fails leaves it
   // on screen and the size without a HUD, so that the next layout pass tries
-  // again.
-  std::shared_ptr<NativeHud> old = std::move(hud_);
+  // again. It is still the activity's while the new one is made, so that the
+  // new one takes its minimap over (its zoom with it).
+  std::shared_ptr<NativeHud> old = hud_;
   const float oldScale = hudScale;
   std::shared_ptr<NativeHud> built;
   try {
@@ -123,6 +124,8 @@ void MainActivity::buildHud(int width, int height) {
   } else {
     hud_ = std::move(old);
     hudScale = oldScale;
+    // A build that took the minimap over and then failed gives it back.
+    if (hud_) guardStep(*this, [this] { hud_->keepMinimap(); });
     retryHud(width, height);
   }
   // The notice and the banner stand over the new HUD.

@@ -424,6 +424,10 @@ void NativeHud::buildMinimap() {
   minimap->place(content.get(), geometry);
 }
 
+void NativeHud::keepMinimap() {
+  if (minimap && minimap->getParent() != content.get()) minimap->place(content.get(), geometry);
+}
+
 // The mail and events shortcuts.
 void NativeHud::buildShortcuts() {
   const std::weak_ptr<NativeHud*> weak = self_;

@@ -87,6 +87,9 @@ class NativeHud : public HudFrame, public HudControls {
 
   // Refreshes every control from the snapshot; an empty handle does nothing.
   void update(const droid::JSONObject& snapshot);
+  // Puts the minimap back in this HUD's frame, where a newer HUD that took it
+  // over did not come to stand.
+  void keepMinimap();
 
   // --- Read-outs ------------------------------------------------------------------
 

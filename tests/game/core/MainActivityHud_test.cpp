@@ -14,6 +14,8 @@
 #include "game/core/intake_fixture.h"
 #include "game/core/main_activity_probe.h"
 #include "game/hud/NativeHud.h"
+#include "game/hud/NativeMinimap.h"
+#include "game/hud/native_hud_probe.h"
 #include "game/world/WorldView.h"
 
 namespace orvek {
@@ -97,6 +99,29 @@ TEST_F(HudBuildTest, ABurstOfResizesBuildsOnceForTheFinalSize) {
   content->requestLayout();
   layOut();
   EXPECT_EQ(recording().builds.size(), 2u);
+}
+
+// A new size's HUD takes the minimap over, as the player left it: a zoom
+// survives a resize or a full screen.
+TEST_F(HudBuildTest, ANewSizesHudKeepsTheMinimapAndItsZoom) {
+  activity->worldDocument = droid::JSONObject(R"({"width": 24, "height": 24})");
+  MainActivityProbe::watchHud(*activity, content);
+  layOut();
+  const std::shared_ptr<NativeHud> first = activity->hud();
+  ASSERT_NE(first, nullptr);
+  const auto map = NativeHudProbe::minimap(*first);
+  ASSERT_NE(map, nullptr);
+  map->zoomIn();
+  const float zoom = map->zoom;
+  ASSERT_NE(zoom, 1.0f);
+
+  host->setSurfaceSize(1600, 900, 1.0f);
+  layOut();
+  const std::shared_ptr<NativeHud> second = activity->hud();
+  ASSERT_NE(second, first);
+  EXPECT_EQ(NativeHudProbe::minimap(*second), map);
+  EXPECT_FLOAT_EQ(map->zoom, zoom);
+  EXPECT_EQ(map->getParent(), second->content.get());
 }
 
 // A build that fails (the first full screen under a window manager once
