@@ -1,6 +1,7 @@
 #include "droid/content/looper.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <mutex>
 #include <thread>
@@ -14,6 +15,24 @@ namespace droid {
 namespace {
 constexpr long long kFront = std::numeric_limits<long long>::min();
 constexpr long long kNever = std::numeric_limits<long long>::max();
+
+// What a removal takes out, let go of after the lock (their destructors may
+// post): a few on the stack, so that removing allocates nothing.
+class Dropped {
+ public:
+  void add(Runnable&& r) {
+    if (count_ < few_.size()) {
+      few_[count_++] = std::move(r);
+    } else {
+      more_.push_back(std::move(r));
+    }
+  }
+
+ private:
+  std::array<Runnable, 16> few_;
+  std::size_t count_ = 0;
+  std::vector<Runnable> more_;
+};
 }  // namespace
 
 struct Looper::Impl {
@@ -34,12 +53,12 @@ struct Looper::Impl {
   // batch that is running, into `dropped`; the caller holds the lock and lets
   // go of `dropped` after it (their destructors may post). True if any did.
   template <typename Matches>
-  bool take(const Matches& matches, std::vector<Runnable>& dropped) {
+  bool take(const Matches& matches, Dropped& dropped) {
     bool removed = false;
     auto kept = queue.begin();
     for (auto it = queue.begin(); it != queue.end(); ++it) {
       if (matches(*it)) {
-        dropped.push_back(std::move(it->runnable));
+        dropped.add(std::move(it->runnable));
         removed = true;
       } else {
         if (kept != it) *kept = std::move(*it);
@@ -50,12 +69,17 @@ struct Looper::Impl {
     for (std::size_t i = cursor; i < batch.size(); ++i) {
       auto& e = batch[i];
       if (!e.runnable.empty() && matches(e)) {
-        dropped.push_back(std::move(e.runnable));
+        dropped.add(std::move(e.runnable));
         e.runnable.reset();
         removed = true;
       }
     }
     return removed;
+  }
+
+  Impl() {
+    queue.reserve(kRoom);
+    batch.reserve(kRoom);
   }
 
   std::thread::id owner = std::this_thread::get_id();
@@ -103,13 +127,13 @@ bool Looper::remove(const Runnable& r, const void* token) {
   auto matches = [&](const Impl::Entry& e) {
     return e.runnable.sameAs(r) && (token == nullptr || e.token == token);
   };
-  std::vector<Runnable> dropped;  // released after the lock: destructors may post
+  Dropped dropped;  // released after the lock: destructors may post
   std::lock_guard<std::mutex> lock(impl_->mutex);
   return impl_->take(matches, dropped);
 }
 
 void Looper::removeToken(const void* token) {
-  std::vector<Runnable> dropped;  // released after the lock: destructors may post
+  Dropped dropped;  // released after the lock: destructors may post
   std::lock_guard<std::mutex> lock(impl_->mutex);
   impl_->take([token](const Impl::Entry& e) { return e.token == token; }, dropped);
 }

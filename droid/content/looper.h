@@ -3,6 +3,7 @@
 // main looper; the host runs what is due once per pump step (runDue) and sleeps
 // until nextDue(), or until another thread's post calls the wake hook.
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -50,6 +51,11 @@ class Runnable {
 class Looper {
  public:
   struct Impl;
+
+  // Entries the queue holds, and a batch runs, in room made with the looper:
+  // up to this many, posting a Runnable already made, running and removing
+  // allocate nothing.
+  static constexpr std::size_t kRoom = 1024;
 
   // The main looper, created on the first call in the process (from here,
   // myLooper() or Handler()) with the calling thread as its owner.

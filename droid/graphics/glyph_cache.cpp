@@ -10,7 +10,6 @@
 #include <list>
 #include <mutex>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace droid::gfx {
@@ -282,12 +281,21 @@ class GlyphCache {
   }
 
   // Notes a key not in the cache; true when it had been noted before.
+  // Allocates nothing: the notes' table is made with the cache.
   bool seenBefore(const GlyphKey& key) {
-    const uint64_t h = KeyHash()(key);
+    uint64_t h = KeyHash()(key);
+    if (h == 0) h = 1;  // 0 marks a free slot
     std::lock_guard<std::mutex> lock(mutex_);
-    if (seen_.count(h)) return true;
-    if (seen_.size() >= kSeenLimit) seen_.clear();
-    seen_.insert(h);
+    size_t slot = seenSlot(h);
+    for (; seen_[slot] != 0; slot = (slot + 1) & (kSeenSlots - 1)) {
+      if (seen_[slot] == h) return true;
+    }
+    if (seenCount_ >= kSeenLimit) {
+      forgetSeen();
+      slot = seenSlot(h);
+    }
+    seen_[slot] = h;
+    seenCount_++;
     deferred_++;
     return false;
   }
@@ -315,7 +323,7 @@ class GlyphCache {
     std::lock_guard<std::mutex> lock(mutex_);
     map_.clear();
     lru_.clear();
-    seen_.clear();
+    forgetSeen();
     bytes_ = 0;
     hits_ = misses_ = evictions_ = deferred_ = 0;
   }
@@ -326,6 +334,15 @@ class GlyphCache {
     std::shared_ptr<const GlyphMask> mask;
     size_t cost;
   };
+
+  static size_t seenSlot(uint64_t h) {
+    return static_cast<size_t>((h * 0x9E3779B97F4A7C15ull) >> (64 - kSeenBits));
+  }
+  void forgetSeen() {
+    if (seenCount_ == 0) return;
+    std::fill_n(seen_.get(), kSeenSlots, uint64_t{0});
+    seenCount_ = 0;
+  }
 
   void evictTo(size_t limit) {
     while (bytes_ > limit && !lru_.empty()) {
@@ -340,9 +357,14 @@ class GlyphCache {
   std::mutex mutex_;
   std::list<Node> lru_;  // most recently used first
   std::unordered_map<GlyphKey, std::list<Node>::iterator, KeyHash> map_;
-  // Hashes of keys looked up once and not made yet.
-  static constexpr size_t kSeenLimit = size_t{1} << 16;
-  std::unordered_set<uint64_t> seen_;
+  // Hashes of keys looked up once and not made yet, open-addressed in twice
+  // the slots they may fill; all are forgotten at once when kSeenLimit are
+  // held and another comes.
+  static constexpr size_t kSeenLimit = kGlyphsNotedAtMost;
+  static constexpr int kSeenBits = std::bit_width(2 * kSeenLimit - 1);
+  static constexpr size_t kSeenSlots = size_t{1} << kSeenBits;
+  std::unique_ptr<uint64_t[]> seen_ = std::make_unique<uint64_t[]>(kSeenSlots);
+  size_t seenCount_ = 0;
   size_t bytes_ = 0;
   size_t capacity_ = kDefaultGlyphCacheBytes;
   long long hits_ = 0, misses_ = 0, evictions_ = 0, deferred_ = 0;

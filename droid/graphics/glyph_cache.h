@@ -89,6 +89,9 @@ struct GlyphKey {
 enum class GlyphLookup : uint8_t { kFound, kDeferred, kUnavailable };
 GlyphLookup glyphMask(const GlyphSource& font, const GlyphKey& key, bool deferNew,
                       std::shared_ptr<const GlyphMask>& out);
+// At most this many glyphs are noted at once (in storage made up front, so
+// that noting one allocates nothing): the next one forgets all of them.
+constexpr size_t kGlyphsNotedAtMost = size_t{1} << 16;
 
 struct GlyphCacheStats {
   long long hits = 0;

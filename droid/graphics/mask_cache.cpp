@@ -98,8 +98,9 @@ void MaskCache::insert(const MaskKey& key, const gfx::Image& mask) {
   uint64_t h = key.hash();
   if (!spare_.empty() || entries_.size() >= kMaxEntries) {
     // A reclaimed entry, or the one that would go first: its node and its
-    // key's storage take the new one (a key's storage much larger than the
-    // new path's goes).
+    // key's storage take the new one. That storage stays up to kKeptPoints
+    // (so that a text's shadow, stored again in an entry a small path took
+    // meanwhile, finds its room as before); a larger one goes.
     if (!spare_.empty()) {
       entries_.splice(entries_.begin(), spare_, spare_.begin());
     } else {
@@ -108,7 +109,7 @@ void MaskCache::insert(const MaskKey& key, const gfx::Image& mask) {
     }
     reclaimed_ = false;
     Entry& e = entries_.front();
-    if (e.key.cmds.capacity() > std::max(kRoomPoints, 2 * key.cmds.size() + 256)) e.key = MaskKey();
+    if (e.key.cmds.capacity() > std::max(kKeptPoints, key.cmds.size())) e.key = MaskKey();
     e.hash = h;
     e.key = key;
     e.mask = mask;

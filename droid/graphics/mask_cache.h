@@ -67,6 +67,9 @@ class MaskCache {
   // (a larger key or mask still grows its entry's room). Taken back by clear.
   static constexpr size_t kRoomPoints = 384;
   static constexpr size_t kRoomMaskBytes = 4096;
+  // The most commands and points an entry's key keeps room for once a
+  // smaller key takes the entry (under 5 MiB over the whole store).
+  static constexpr size_t kKeptPoints = 4096;
   void makeRoom();
   void clear();
   size_t size() const { return entries_.size(); }

@@ -10,6 +10,7 @@
 
 #include "droid/lang/exceptions.h"
 #include "droid/lang/system.h"
+#include "support/allocation_count.h"
 #include "test_support.h"
 
 namespace {
@@ -215,6 +216,33 @@ TEST_F(LooperTest, HandlerOffTheOwnerThreadFails) {
   EXPECT_TRUE(noLooper);
   EXPECT_EQ(message, "Can't create handler inside thread that has not called Looper.prepare()");
   EXPECT_EQ(Looper::myLooper(), looper);
+}
+
+// Within its room the looper queues, runs and removes without allocating, on
+// the first time it holds that many as on any other (the timers of a frame
+// after a stall fall due together).
+TEST_F(LooperTest, HoldsItsRoomWithoutAllocating) {
+  int runs = 0;
+  std::vector<Runnable> entries;
+  for (std::size_t i = 0; i < Looper::kRoom; ++i) entries.emplace_back([&runs] { ++runs; });
+  Handler handler;
+  const long long posted = ::test::AllocationCount::ours([&] {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      looper->enqueue(entries[i], 10 + static_cast<long long>(i % 7), i < 16 ? &handler : nullptr);
+    }
+  });
+  const long long removed = ::test::AllocationCount::ours([&] {
+    EXPECT_TRUE(looper->remove(entries[100], nullptr));
+    handler.removeCallbacksAndMessages(nullptr);
+  });
+  const long long ran = ::test::AllocationCount::ours([&] { looper->runDue(kFar); });
+  EXPECT_EQ(runs, static_cast<int>(Looper::kRoom) - 17);
+  EXPECT_EQ(looper->nextDue(), kNever);
+  if (::test::AllocationCount::available()) {
+    EXPECT_EQ(posted, 0);
+    EXPECT_EQ(removed, 0);
+    EXPECT_EQ(ran, 0);
+  }
 }
 
 TEST_F(LooperTest, ConcurrentPostsAllRunOnce) {

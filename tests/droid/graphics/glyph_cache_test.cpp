@@ -19,6 +19,7 @@
 #include "droid/graphics/shader.h"
 #include "droid/graphics/text.h"
 #include "droid/graphics/typeface.h"
+#include "support/allocation_count.h"
 #include "support/project_fonts.h"
 
 namespace droid {
@@ -316,6 +317,48 @@ TEST_F(GlyphCacheTest, EvictsTheLeastRecentlyUsedMask) {
   EXPECT_EQ(gfx::glyphMask(squares, key(106), true, m), gfx::GlyphLookup::kFound);
   // An outline reaching implausibly far is not masked.
   EXPECT_EQ(gfx::glyphMask(squares, key(0), false, m), gfx::GlyphLookup::kUnavailable);
+}
+
+// Noting glyphs seen once allocates nothing, however many come (a label that
+// moves shows each glyph at new positions), and a full set of notes forgets
+// them all for the next one.
+TEST_F(GlyphCacheTest, NotingNewGlyphsAllocatesNothing) {
+  SquareGlyphs squares;
+  auto key = [](uint32_t glyph, double phase) {
+    gfx::GlyphKey k;
+    k.font = 0xC0FFEE;
+    k.fontScale = 1;
+    k.glyph = glyph;
+    k.phaseX = phase;
+    k.em = 16;
+    return k;
+  };
+  std::shared_ptr<const gfx::GlyphMask> m;
+  const auto note = [&](int from, int count) {
+    return ::test::AllocationCount::ours([&] {
+      for (int i = from; i < from + count; i++) {
+        const gfx::GlyphKey k = key(static_cast<uint32_t>(7 + 100 * (i / 64)), (i % 64) / 64.0);
+        ASSERT_EQ(gfx::glyphMask(squares, k, true, m), gfx::GlyphLookup::kDeferred) << i;
+      }
+    });
+  };
+  const int n = 2000;
+  const long long first = note(0, n);
+  const long long next = note(n, n);
+  if (::test::AllocationCount::available()) {
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(next, 0);
+  }
+  EXPECT_EQ(gfx::glyphCacheStats().deferred, 2 * n);
+  EXPECT_EQ(gfx::glyphCacheStats().entries, 0u);
+  // The first two are still noted when the notes are full...
+  const int full = static_cast<int>(gfx::kGlyphsNotedAtMost);
+  note(2 * n, full - 2 * n);
+  EXPECT_EQ(gfx::glyphMask(squares, key(7, 0), true, m), gfx::GlyphLookup::kFound);
+  // ...and forgotten with the rest when one more comes.
+  note(full, 1);
+  EXPECT_EQ(gfx::glyphMask(squares, key(7, 1 / 64.0), true, m), gfx::GlyphLookup::kDeferred);
+  EXPECT_EQ(gfx::glyphMask(squares, key(7, 1 / 64.0), true, m), gfx::GlyphLookup::kFound);
 }
 
 TEST_F(GlyphCacheTest, ThreadsDrawTheSameTextTogether) {

@@ -372,6 +372,43 @@ TEST(MaskCacheTest, AStoreWithItsRoomMadeFillsWithoutAllocating) {
   }
 }
 
+// An entry's key keeps its room when a small path takes the entry: storing
+// long paths (a text's shadow) again, each in an entry a short one took
+// meanwhile, allocates nothing once each entry has held one.
+TEST(MaskCacheTest, AnEntryKeepsItsKeysRoomForTheNextLongPath) {
+  MaskCache cache;
+  cache.makeRoom();
+  const int n = static_cast<int>(MaskCache::kMaxEntries);
+  auto key = [](int i, int points) {
+    MaskKey k;
+    k.sigma = 2;
+    gfx::PathData path;
+    path.moveTo(i, 0);
+    for (int p = 1; p < points; p++) path.lineTo(i + p, p * 0.5);
+    k.setPath(path);
+    return k;
+  };
+  std::vector<MaskKey> longer, shorter, again;
+  for (int i = 0; i < n; i++) {
+    longer.push_back(key(i, 1000));
+    shorter.push_back(key(n + i, 6));
+    again.push_back(key(2 * n + i, 1000));
+  }
+  gfx::Image mask;
+  ASSERT_TRUE(mask.create(8, 4, gfx::Format::kA8));
+  for (const MaskKey& k : longer) cache.insert(k, mask);
+  const long long made = ::test::AllocationCount::ours([&] {
+    for (const MaskKey& k : shorter) cache.insert(k, mask);
+    for (const MaskKey& k : again) cache.insert(k, mask);
+  });
+  if (::test::AllocationCount::available()) {
+    EXPECT_EQ(made, 0);
+  }
+  EXPECT_EQ(cache.size(), MaskCache::kMaxEntries);
+  EXPECT_TRUE(cache.find(shorter[0]).empty());
+  for (const MaskKey& k : again) EXPECT_TRUE(cache.find(k).sameAs(mask));
+}
+
 // A mask is stored on its second sight among the last kRecent misses.
 TEST(MaskCacheTest, AKeyIsSeenBeforeOnceAmongTheRecentMisses) {
   MaskCache cache;

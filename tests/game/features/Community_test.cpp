@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,9 +17,11 @@
 #include "game/common/Json.h"
 #include "game/core/activity_fixture.h"
 #include "game/core/main_activity_probe.h"
+#include "game/net/Api.h"
 #include "game/net/NetTestSupport.h"
 #include "game/support/content_store.h"
 #include "game/windows/NativeGameMenu.h"
+#include "support/heap_peak.h"
 #include "support/view_tree.h"
 
 namespace orvek {
@@ -203,6 +207,46 @@ TEST_F(HostileCommunityTest, AHugeReplyShowsTheFirstRowsWithTheirTextsCut) {
   EXPECT_TRUE(hasText(std::string(500, 'D') + "\u2026"));
   EXPECT_TRUE(hasText(std::string(200, 'Q') + "\u2026"));
   EXPECT_LT(testing_support::ViewTree::allOf<droid::View>(root()).size(), 400u);
+}
+
+// The window holds each poll as it shows it, not the reply's row: a reply
+// of one poll with 50,000 options of 100 characters and a question of a
+// megabyte, read and shown again and again, leaves the open window holding a
+// small part of what one reply's tree takes (the containers' memory stays
+// with the process once made, so the reply is read once before, and a window
+// that kept a reply's rows would take a tree's worth more for the next one).
+TEST_F(CommunityTest, TheOpenWindowHoldsNoneOfTheReplyBeyondWhatItShows) {
+  droid::JSONArray options;
+  options.put(Json::obj("label", "Colheita", "choice", 1));
+  for (int i = 0; i < 50000; ++i) {
+    options.put(Json::obj("label", std::string(100, 'L'), "choice", 2 + i));
+  }
+  droid::JSONArray polls;
+  polls.put(Json::obj("id", "p9", "question", std::string(1 << 20, 'Q'), "options", options));
+  const std::string text = Json::obj("polls", polls, "events", droid::JSONArray()).toString();
+  ASSERT_GT(text.size(), std::size_t{6} << 20);
+  options = droid::JSONArray();
+  polls = droid::JSONArray();
+  // A window already open over a plain reply, for what any window costs,
+  // and the reader's own memory.
+  Community& community = *MainActivityProbe::community(*activity);
+  community.show(Api::readReply(kOffer), true);
+  { const droid::JSONObject first = Api::readReply(text); }
+  advance(0);
+  ASSERT_EQ(activity->windowKey, "community-cards");
+  const std::size_t before = ::test::heldBytes();
+  for (int shown = 0; shown < 3; ++shown) {
+    community.show(Api::readReply(text), true);
+    advance(0);  // the old window's content goes on a later turn
+    advance(20);
+  }
+  ASSERT_EQ(activity->windowKey, "community-cards");
+  EXPECT_NE(captioned("Colheita"), nullptr);
+  EXPECT_TRUE(hasText(std::string(200, 'Q') + "\u2026"));
+  const std::size_t after = ::test::heldBytes();
+  const std::size_t kept = after > before ? after - before : 0;
+  RecordProperty("kept_bytes", std::to_string(kept));
+  EXPECT_LT(kept, std::size_t{2} << 20);
 }
 
 class EmptyCommunityTest : public CommunityTest {
