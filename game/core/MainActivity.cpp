@@ -111,32 +111,32 @@ MainActivity::Setup::Setup() : apiBase(BuildInfo::BASE) {}
 MainActivity::MainActivity() : MainActivity(Setup()) {}
 
 MainActivity::MainActivity(Setup setup)
-    : chatUnread(std::make_shared<ChatUnread>()),
-      community(std::make_shared<Community>(this)),
-      feedback(std::make_shared<FeedbackQueue>()),
-      hunts(std::make_shared<NativeHunts>(this)),
-      genesis(std::make_shared<NativeGenesis>(this)),
-      shops(std::make_shared<Shops>(this)),
-      realmShop(std::make_shared<Merchants>(this)),
-      notifier(this),
+    : chatUnread_(std::make_shared<ChatUnread>()),
+      community_(std::make_shared<Community>(this)),
+      feedback_(std::make_shared<FeedbackQueue>()),
+      hunts_(std::make_shared<NativeHunts>(this)),
+      genesis_(std::make_shared<NativeGenesis>(this)),
+      shops_(std::make_shared<Shops>(this)),
+      realmShop_(std::make_shared<Merchants>(this)),
+      notifier_(this),
       setup_(std::move(setup)),
       commands_(std::make_unique<PlayerCommands>(*this)) {
   // The runnables hold the activity as a plain pointer: they are posted
   // only through `handler`, which onDestroy (and the destructor) empties.
-  tick = droid::Runnable([this] { runTick(); });
-  stateTaker = droid::Runnable([this] {
+  tick_ = droid::Runnable([this] { runTick(); });
+  stateTaker_ = droid::Runnable([this] {
     if (!destroyed) deliverState();
   });
   commands_->controller->makeCenter = [](GameController& bridge) -> std::shared_ptr<ControlCentre> {
     return PadCenter::make(&bridge);
   };
   commands_->openLoot = [this](const std::string& bag) { NativeLoot::open(this, bag); };
-  shops->depotWindow = [this](const droid::JSONObject& interaction) {
+  shops_->depotWindow = [this](const droid::JSONObject& interaction) {
     NativeDepot::render(this, interaction);
   };
-  nextFeedbackRunnable = droid::Runnable([this] { showNextFeedback(); });
-  feedbackRunnable = droid::Runnable([this] {
-    feedbackPosted = false;
+  nextFeedbackRunnable_ = droid::Runnable([this] { showNextFeedback(); });
+  feedbackRunnable_ = droid::Runnable([this] {
+    feedbackPosted_ = false;
     showNextFeedback();
   });
 }
@@ -145,7 +145,7 @@ MainActivity::~MainActivity() {
   // A pending post must never reach a freed activity, also when it was
   // released without onDestroy.
   handler.removeCallbacksAndMessages(nullptr);
-  notifier.release();
+  notifier_.release();
 }
 
 void MainActivity::onCreate(droid::Bundle*) {
@@ -187,7 +187,7 @@ void MainActivity::onCreate(droid::Bundle*) {
   };
   getWindow()->addFlags(FLAG_KEEP_SCREEN_ON);
   Immersive::keep(getWindow());
-  handler.post(tick);
+  handler.post(tick_);
   launchUpdate();
 }
 
@@ -204,16 +204,16 @@ void MainActivity::launchUpdate() {
 
   addUpdateRow(panel.get(), skin->ribbon("Orvek Devizu", 26), skin->u(52), 0);
 
-  updateStatus = skin->label(t("main.update.checking"), 16, palette.ink, 800);
-  updateStatus->setGravity(droid::Gravity::CENTER);
-  addUpdateRow(panel.get(), updateStatus, droid::LayoutParams::WRAP_CONTENT, skin->u(16));
+  updateStatus_ = skin->label(t("main.update.checking"), 16, palette.ink, 800);
+  updateStatus_->setGravity(droid::Gravity::CENTER);
+  addUpdateRow(panel.get(), updateStatus_, droid::LayoutParams::WRAP_CONTENT, skin->u(16));
 
-  updateProgress = skin->bar(palette.gold);
-  updateProgress->setProgressTintList(droid::ColorStateList::valueOf(palette.label));
-  updateProgress->invalidate();
-  updateProgress->setMax(1000);
-  updateProgress->setIndeterminate(true);
-  addUpdateRow(panel.get(), updateProgress, skin->u(16), skin->u(12));
+  updateProgress_ = skin->bar(palette.gold);
+  updateProgress_->setProgressTintList(droid::ColorStateList::valueOf(palette.label));
+  updateProgress_->invalidate();
+  updateProgress_->setMax(1000);
+  updateProgress_->setIndeterminate(true);
+  addUpdateRow(panel.get(), updateProgress_, skin->u(16), skin->u(12));
 
   auto screen = std::make_shared<UpdateScreen>(this, panel, skin->u(440), skin->u(12));
   screen->setBackground(CartoonSkin::backdrop());
@@ -264,10 +264,10 @@ void MainActivity::launchUpdate() {
       }
       if (!installed) {
         activity->ui(droid::Runnable([activity, panel, skin, failure] {
-          if (activity->updateProgress) activity->updateProgress->setIndeterminate(false);
-          if (activity->updateStatus) {
-            activity->updateStatus->setTextColor(skin->palette.bad);
-            activity->updateStatus->setText(activity->updateError(failure));
+          if (activity->updateProgress_) activity->updateProgress_->setIndeterminate(false);
+          if (activity->updateStatus_) {
+            activity->updateStatus_->setTextColor(skin->palette.bad);
+            activity->updateStatus_->setText(activity->updateError(failure));
           }
           std::shared_ptr<droid::Button> retry =
               skin->button(activity->t("main.retry"), CartoonSkin::Kind::Gold,
@@ -278,8 +278,8 @@ void MainActivity::launchUpdate() {
       }
     }
     activity->ui(droid::Runnable([activity, refusal] {
-      activity->updateStatus.reset();
-      activity->updateProgress.reset();
+      activity->updateStatus_.reset();
+      activity->updateProgress_.reset();
       activity->hudSkin = std::make_shared<HudSkin>(activity, activity->updater);
       activity->characterArt_.reset();
       activity->accountUI()->showLogin();
@@ -291,17 +291,17 @@ void MainActivity::launchUpdate() {
 void MainActivity::updateDownloadProgress(const std::string& name, long long done,
                                           long long total) {
   ui(droid::Runnable([this, name, done, total] {
-    if (updateStatus) {
+    if (updateStatus_) {
       if (total <= 0) {
-        updateStatus->setText(name);
+        updateStatus_->setText(name);
       } else {
-        updateStatus->setText(t("main.update.progress", name, i18n->integer(done / 1024),
-                                i18n->integer((total + 1023) >> 10)));
+        updateStatus_->setText(t("main.update.progress", name, i18n->integer(done / 1024),
+                                 i18n->integer((total + 1023) >> 10)));
       }
     }
-    if (updateProgress) {
-      updateProgress->setIndeterminate(false);
-      updateProgress->setProgress(total <= 0 ? 1000 : static_cast<int>(done * 1000 / total));
+    if (updateProgress_) {
+      updateProgress_->setIndeterminate(false);
+      updateProgress_->setProgress(total <= 0 ? 1000 : static_cast<int>(done * 1000 / total));
     }
   }));
 }
@@ -313,8 +313,8 @@ std::string MainActivity::updateError(std::exception_ptr failure) {
 }
 
 std::shared_ptr<LoginUI> MainActivity::accountUI() {
-  if (!loginUi) loginUi = std::make_shared<LoginUI>(this, this);
-  return loginUi;
+  if (!loginUi_) loginUi_ = std::make_shared<LoginUI>(this, this);
+  return loginUi_;
 }
 
 // --- Session resume record ----------------------------------------------------------
@@ -377,21 +377,21 @@ void MainActivity::runTick() {
   if (diagnostics) diagnostics->beat(uptime(), frames, state);
   // Records leave the machine on their own only while the player allows it.
   static const std::string kUploadSetting = SupportReport::UPLOAD_SETTING;
-  if (diagnostics && api && preferences && tickFolder.path.empty())
-    tickFolder = droid::File(getFilesDir());
+  if (diagnostics && api && preferences && tickFolder_.path.empty())
+    tickFolder_ = droid::File(getFilesDir());
   if (diagnostics && api && preferences &&
-      StoredSetting::flag(tickFolder, *preferences, kUploadSetting, false)) {
+      StoredSetting::flag(tickFolder_, *preferences, kUploadSetting, false)) {
     const TickFigures f = tickFigures();
     diagnostics->tick(api, loader, frames, f.fps, f.width, f.height, cameraStep, f.definitions,
                       f.animatedTiles, f.uvTransitions, f.clockSteps);
   }
   // A held direction is handed to the world view again four times a second.
   if (commands().moving && socket) commands().sendIntent();
-  if (!destroyed) handler.postDelayed(tick, TICK_MS);
+  if (!destroyed) handler.postDelayed(tick_, TICK_MS);
 }
 
 void MainActivity::onResume() {
-  resumed = true;
+  resumed_ = true;
   if (audio) audio->resume();
   if (gameBuilt && worldView_) worldView_->paused = false;
 }
@@ -407,7 +407,7 @@ void MainActivity::onController(const droid::GameControllerState& state) {
 }
 
 void MainActivity::onPause() {
-  resumed = false;
+  resumed_ = false;
   if (audio) audio->pause();
   commands().controller->releaseAll();
   commands().controller->stopWalking();
@@ -436,7 +436,7 @@ void MainActivity::onDestroy() {
   // Nor its trade window and pending offer.
   NativeTrade::clear(this);
   handler.removeCallbacksAndMessages(nullptr);
-  notifier.release();
+  notifier_.release();
   if (socket) socket->close();
   loader.shutdownNow();
   if (api) api->close();
@@ -444,8 +444,8 @@ void MainActivity::onDestroy() {
 
 void MainActivity::onConfigurationChanged(droid::Configuration& configuration) {
   droid::Activity::onConfigurationChanged(configuration);
-  if (loginUi && loginUi->isShowing()) {
-    loginUi->relayout();
+  if (loginUi_ && loginUi_->isShowing()) {
+    loginUi_->relayout();
   } else if (covered()) {
     if (gameBuilt) {
       requestWindowReflow(windowKey);
@@ -471,7 +471,7 @@ void MainActivity::onBackPressed() {
     NativeGameMenu::toggle(this);
     return;
   }
-  if (loginUi) loginUi->handleBack();
+  if (loginUi_) loginUi_->handleBack();
 }
 
 // --- Posting, translation and units ---------------------------------------------
@@ -487,8 +487,8 @@ std::pair<int, int> MainActivity::contentSize() const {
 // --- Windows, notices and the feedback line ---------------------------------------
 
 void MainActivity::closeDialog() {
-  if (windowKey == "shop") shops->closed();
-  if (windowKey == "depot") shops->depotClosed();
+  if (windowKey == "shop") shops_->closed();
+  if (windowKey == "depot") shops_->depotClosed();
   if (openDialog) {
     std::shared_ptr<droid::Dialog> dialog = std::move(openDialog);
     openDialog.reset();
@@ -534,8 +534,8 @@ void MainActivity::showToast(const std::string& text, bool error, droid::JSONObj
 void MainActivity::showNotice(const std::string& text, bool error, droid::JSONObject payload,
                               bool news) {
   auto* content = dynamic_cast<droid::FrameLayout*>(findViewById(droid::Window::ID_CONTENT));
-  notifier.show(text, error || FeedbackText::refusal(text, *i18n), std::move(payload), overHud(),
-                content, news);
+  notifier_.show(text, error || FeedbackText::refusal(text, *i18n), std::move(payload), overHud(),
+                 content, news);
 }
 
 // The banner stands in the game's frame, under any window: a broadcast that
@@ -544,32 +544,32 @@ void MainActivity::showNotice(const std::string& text, bool error, droid::JSONOb
 void MainActivity::showBroadcast(const std::string& text) {
   ui(droid::Runnable([this, text] {
     if (const std::optional<Notifier::Hud> over = overHud()) {
-      notifier.broadcast(text, *over, covered());
+      notifier_.broadcast(text, *over, covered());
     }
   }));
 }
 
 void MainActivity::reflowNotice() {
   if (contentFrame && hud_)
-    notifier.reflowNotice({contentFrame.get(), &hud_->geometry, hud_->targetShown(),
-                           hud_->bossBarBounds(), hud_->partyListBounds()});
+    notifier_.reflowNotice({contentFrame.get(), &hud_->geometry, hud_->targetShown(),
+                            hud_->bossBarBounds(), hud_->partyListBounds()});
   // A window's layout, attach and removal all come here: the last one gone,
   // what waited shows.
   if (!covered()) {
-    if (const std::optional<Notifier::Hud> over = overHud()) notifier.uncover(*over);
+    if (const std::optional<Notifier::Hud> over = overHud()) notifier_.uncover(*over);
   }
 }
 
 void MainActivity::raiseNotice() {
-  notifier.raise();
-  if (covered()) notifier.cover();
+  notifier_.raise();
+  if (covered()) notifier_.cover();
 }
 
 void MainActivity::reflowOverHud(const NativeHudGeometry& geometry, bool targetShown,
                                  const std::optional<NativeHudGeometry::Bounds>& bossBar) {
   if (contentFrame) {
-    notifier.reflow({contentFrame.get(), &geometry, targetShown, bossBar,
-                     hud_ ? hud_->partyListBounds() : std::nullopt});
+    notifier_.reflow({contentFrame.get(), &geometry, targetShown, bossBar,
+                      hud_ ? hud_->partyListBounds() : std::nullopt});
   }
 }
 
@@ -583,45 +583,45 @@ void MainActivity::offerFeedback(const std::string& text, bool error, bool force
   // A refusal is one, whatever its sender called it: it takes its turn, its
   // time and its look as one.
   error = error || FeedbackText::refusal(text, *i18n);
-  if (!feedback->offer(text, error, force, uptime(), std::move(payload), news)) return;
+  if (!feedback_->offer(text, error, force, uptime(), std::move(payload), news)) return;
   if (error) {
-    if (feedbackPosted) handler.removeCallbacks(feedbackRunnable);
-    handler.postDelayed(feedbackRunnable, 0);
-  } else if (!feedbackPosted) {
-    handler.postDelayed(feedbackRunnable, INFO_DELAY_MS);
+    if (feedbackPosted_) handler.removeCallbacks(feedbackRunnable_);
+    handler.postDelayed(feedbackRunnable_, 0);
+  } else if (!feedbackPosted_) {
+    handler.postDelayed(feedbackRunnable_, INFO_DELAY_MS);
   }
-  feedbackPosted = true;
+  feedbackPosted_ = true;
 }
 
 void MainActivity::showNextFeedback() {
   const int64_t now = uptime();
-  std::shared_ptr<FeedbackQueue::Entry> entry = feedback->current(now);
+  std::shared_ptr<FeedbackQueue::Entry> entry = feedback_->current(now);
   if (!entry) {
-    shownFeedback.reset();
-    feedbackUntil = 0;
-    notifier.clear();
+    shownFeedback_.reset();
+    feedbackUntil_ = 0;
+    notifier_.clear();
     return;
   }
-  if (entry != shownFeedback) {
+  if (entry != shownFeedback_) {
     showNotice(entry->text, entry->error, entry->payload, entry->news);
-    shownFeedback = entry;
+    shownFeedback_ = entry;
   }
-  if (feedback->shownUntil != feedbackUntil) {
-    handler.removeCallbacks(nextFeedbackRunnable);
-    feedbackUntil = feedback->shownUntil;
-    const int64_t wait = feedbackUntil - now;
-    handler.postDelayed(nextFeedbackRunnable, wait > 0 ? wait : 1);
+  if (feedback_->shownUntil != feedbackUntil_) {
+    handler.removeCallbacks(nextFeedbackRunnable_);
+    feedbackUntil_ = feedback_->shownUntil;
+    const int64_t wait = feedbackUntil_ - now;
+    handler.postDelayed(nextFeedbackRunnable_, wait > 0 ? wait : 1);
   }
 }
 
 void MainActivity::clearFeedback() {
-  handler.removeCallbacks(feedbackRunnable);
-  handler.removeCallbacks(nextFeedbackRunnable);
-  feedback->clear();
-  shownFeedback.reset();
-  feedbackPosted = false;
-  feedbackUntil = 0;
-  notifier.clear();
+  handler.removeCallbacks(feedbackRunnable_);
+  handler.removeCallbacks(nextFeedbackRunnable_);
+  feedback_->clear();
+  shownFeedback_.reset();
+  feedbackPosted_ = false;
+  feedbackUntil_ = 0;
+  notifier_.clear();
 }
 
 void MainActivity::changeLanguage(const std::string& code) {
@@ -637,8 +637,8 @@ void MainActivity::changeLanguage(const std::string& code) {
     if (worldView_) worldView_->setDisplayCatalog(catalog);
   }
   if (rawInteraction) interaction = I18nCatalog::localizeInteraction(rawInteraction, i18n);
-  if (loginUi && loginUi->isShowing()) {
-    loginUi->relayout();
+  if (loginUi_ && loginUi_->isShowing()) {
+    loginUi_->relayout();
   } else if (gameBuilt && contentFrame) {
     // The HUD and the open window are made again in the new language. The
     // feedback line and what waits behind it were worded in the old one:
@@ -661,7 +661,7 @@ ActionSender& MainActivity::actions() { return *commands_; }
 HudControls* MainActivity::hudControls() { return hud_.get(); }
 
 InventoryTargets* MainActivity::openInventory() { return inventoryWindow.get(); }
-TutorialSteps* MainActivity::tutorial() { return tutorialGuide.get(); }
+TutorialSteps* MainActivity::tutorial() { return tutorialGuide_.get(); }
 
 bool MainActivity::onKeyDown(int keyCode, droid::KeyEvent& event) {
   return commands_->onKeyDown(keyCode, event);
@@ -764,7 +764,7 @@ void MainActivity::inventory() { NativeInventory::inventory(this); }
 
 void MainActivity::team() { NativeTeam::team(this); }
 
-void MainActivity::merchants() { realmShop->merchants(); }
+void MainActivity::merchants() { realmShop_->merchants(); }
 
 void MainActivity::backToInventory() { NativeInventory::open(this); }
 

@@ -332,7 +332,7 @@ class MainActivity : public CommandContext,
   // --- The inventory's host ----------------------------------------------------------
 
   CommandContext& inventoryContext() override { return *this; }
-  Shops& shopState() override { return *shops; }
+  Shops& shopState() override { return *shops_; }
   NativeHud* inventoryHud() override { return hud_.get(); }
   void sound(const std::string& name) override;
 
@@ -371,7 +371,7 @@ class MainActivity : public CommandContext,
   std::string attributeLabel(const std::string& name);
   // The texts of malformed origin titles already recorded by the hand-out
   // (at most 16 are remembered).
-  std::unordered_set<std::string> originTitleFailures;
+  std::unordered_set<std::string> originTitleFailures_;
 
   // --- Notices and the feedback line -------------------------------------------------
 
@@ -396,7 +396,7 @@ class MainActivity : public CommandContext,
   bool buildGame();
   // The failure that ended the current connection, as `error` reported it;
   // the character list shows it once the world is left (UI thread).
-  std::exception_ptr connectionEnd;
+  std::exception_ptr connectionEnd_;
 
   // --- State hand-out and the HUD (UI thread) ----------------------------------------
 
@@ -417,7 +417,7 @@ class MainActivity : public CommandContext,
   struct TrainingFailures {
     std::weak_ptr<NativeTrainingSkills> page;
     std::set<std::string> texts;
-  } trainingFailures;
+  } trainingFailures_;
   // The player is dead outside a guild war and the death window is not open.
   bool deathDue() const;
   // Routes a state message's "feature" member to its window (game/windows'
@@ -492,71 +492,71 @@ class MainActivity : public CommandContext,
   // The world view, made by buildGame.
   std::shared_ptr<WorldView> worldView_;
   // The update screen's status line and bar while it shows.
-  std::shared_ptr<droid::TextView> updateStatus;
-  std::shared_ptr<droid::ProgressBar> updateProgress;
+  std::shared_ptr<droid::TextView> updateStatus_;
+  std::shared_ptr<droid::ProgressBar> updateProgress_;
   // The sign-in interface, one for the activity's life.
-  std::shared_ptr<LoginUI> loginUi;
+  std::shared_ptr<LoginUI> loginUi_;
   // Uptime of the last HUD refresh.
-  int64_t lastHudUpdate = 0;
+  int64_t lastHudUpdate_ = 0;
   // The HUD overlay, and the same object as the view added to contentFrame.
   std::shared_ptr<NativeHud> hud_;
-  std::shared_ptr<droid::View> hudView;
-  std::string chatDraft;
-  // Who typed chatDraft: account and character id.
-  std::pair<std::string, std::string> chatDraftOwner;
+  std::shared_ptr<droid::View> hudView_;
+  std::string chatDraft_;
+  // Who typed chatDraft_: account and character id.
+  std::pair<std::string, std::string> chatDraftOwner_;
   // Window to re-render after the next layout.
-  std::string reflowKey;
+  std::string reflowKey_;
   // The size whose HUD builds failed, how many times in a row, and the
   // layout pass asked for to try it again.
-  std::pair<int, int> hudFailedSize{0, 0};
-  int hudFailures = 0;
-  droid::Runnable hudRetry;
+  std::pair<int, int> hudFailedSize_{0, 0};
+  int hudFailures_ = 0;
+  droid::Runnable hudRetry_;
   // The 250 ms activity tick, and the data folder it reads the upload
   // setting under (made by its first run: a tick allocates nothing).
-  droid::Runnable tick;
-  droid::File tickFolder;
+  droid::Runnable tick_;
+  droid::File tickFolder_;
   // Takes the waiting states on the UI thread; the one callable posted for
   // every state (nothing is made per state).
-  droid::Runnable stateTaker;
-  // In the foreground. (It hides the framework's own flag.)
-  bool resumed = false;
+  droid::Runnable stateTaker_;
+  // In the foreground (the activity's own flag, beside the framework's `resumed`).
+  bool resumed_ = false;
   // The ranking board's section within one server page; the feature
   // routing starts it again at 0 unless the ranking window is open.
-  int32_t rankingSection = 0;
+  int32_t rankingSection_ = 0;
   // The ids of the events taken (at most 1000), hashed and oldest first, and
   // whether a state was taken before.
-  std::unordered_set<std::string> takenEvents;
-  std::deque<std::string> takenOrder;
-  bool eventsPrimed = false;
+  std::unordered_set<std::string> takenEvents_;
+  std::deque<std::string> takenOrder_;
+  bool eventsPrimed_ = false;
   // Unread chat counts.
-  std::shared_ptr<ChatUnread> chatUnread;
+  std::shared_ptr<ChatUnread> chatUnread_;
   // The party invitations waiting, for the notice of a new one.
-  PartyInvitations partyInvitations;
+  PartyInvitations partyInvitations_;
   // The community polls and events, for the activity's life.
-  std::shared_ptr<Community> community;
-  std::shared_ptr<FeedbackQueue> feedback;
+  std::shared_ptr<Community> community_;
+  std::shared_ptr<FeedbackQueue> feedback_;
   // The hunting contracts, one for the activity's life.
-  std::shared_ptr<NativeHunts> hunts;
+  std::shared_ptr<NativeHunts> hunts_;
   // The HUD tutorial, made anew by each game build.
-  std::shared_ptr<NativeTutorial> tutorialGuide;
+  std::shared_ptr<NativeTutorial> tutorialGuide_;
   // The conversations and the journal, one for the activity's life.
-  std::shared_ptr<NativeGenesis> genesis;
+  std::shared_ptr<NativeGenesis> genesis_;
   // The non-player characters' services and the shop state, one for the
   // activity's life.
-  std::shared_ptr<Shops> shops;
+  std::shared_ptr<Shops> shops_;
   // The real-money shop and the orders it saw paid, one for the activity's
   // life.
-  std::shared_ptr<Merchants> realmShop;
+  std::shared_ptr<Merchants> realmShop_;
   // The entry last handed to the display.
-  std::shared_ptr<FeedbackQueue::Entry> shownFeedback;
+  std::shared_ptr<FeedbackQueue::Entry> shownFeedback_;
   // The end time for which the next display call is scheduled; 0 = none.
-  int64_t feedbackUntil = 0;
+  int64_t feedbackUntil_ = 0;
   // A display call is pending after an offer.
-  bool feedbackPosted = false;
-  droid::Runnable nextFeedbackRunnable;
-  droid::Runnable feedbackRunnable;
+  bool feedbackPosted_ = false;
+  droid::Runnable nextFeedbackRunnable_;
+  droid::Runnable feedbackRunnable_;
   // The notice and the broadcast banner.
-  Notifier notifier;
+  Notifier notifier_;
 
   // The world view's figures the tick reports to the diagnostics: its rate
   // and animation counters while one exists, its area only in the world.
@@ -586,7 +586,7 @@ class MainActivity : public CommandContext,
   // The player's commands; made with the activity.
   std::unique_ptr<PlayerCommands> commands_;
   // States from the connection the UI thread has not taken yet.
-  StateQueue undelivered;
+  StateQueue undelivered_;
   // Where the hand-out lets go of the states it is done with, off the UI
   // thread (the UI thread's entity index hands it the states it stops
   // keeping too).

@@ -9,7 +9,7 @@
 namespace orvek {
 
 void MainActivity::clearUnread() {
-  chatUnread->clear();
+  chatUnread_->clear();
   if (hud_) hud_->setChatUnread(0);
 }
 
@@ -49,16 +49,16 @@ void MainActivity::refreshChat() { NativeChatPopover::refresh(this); }
 std::string& MainActivity::chatDraftText() {
   // A line typed by one character is never offered to another.
   std::pair<std::string, std::string> owner{account, characterId};
-  if (owner != chatDraftOwner) {
-    chatDraft.clear();
-    chatDraftOwner = std::move(owner);
+  if (owner != chatDraftOwner_) {
+    chatDraft_.clear();
+    chatDraftOwner_ = std::move(owner);
   }
-  return chatDraft;
+  return chatDraft_;
 }
 
-void MainActivity::chatTabShown(const std::string& tab) { chatUnread->shown(tab); }
+void MainActivity::chatTabShown(const std::string& tab) { chatUnread_->shown(tab); }
 
-int MainActivity::chatTabUnread(const std::string& tab) const { return chatUnread->tab(tab); }
+int MainActivity::chatTabUnread(const std::string& tab) const { return chatUnread_->tab(tab); }
 
 std::string MainActivity::chatEventText(const droid::JSONObject& event) {
   return eventLine(droid::Obj(event));

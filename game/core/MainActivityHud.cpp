@@ -116,8 +116,8 @@ void MainActivity::buildHud(int width, int height) {
     // The size has its HUD only once that HUD stands in the frame.
     hudWidth = width;
     hudHeight = height;
-    hudFailures = 0;
-    hudFailedSize = {0, 0};
+    hudFailures_ = 0;
+    hudFailedSize_ = {0, 0};
     old.reset();
     guardStep(*this, [this] { updateHud(); });
     guardStep(*this, [this] { commands().attachKeybinds(); });
@@ -130,13 +130,13 @@ void MainActivity::buildHud(int width, int height) {
   }
   // The notice and the banner stand over the new HUD.
   if (hud_) {
-    notifier.reflow({contentFrame.get(), &hud_->geometry, hud_->targetShown(),
-                     hud_->bossBarBounds(), hud_->partyListBounds()});
+    notifier_.reflow({contentFrame.get(), &hud_->geometry, hud_->targetShown(),
+                      hud_->bossBarBounds(), hud_->partyListBounds()});
   }
   // A window that was closed or replaced since the request is not rendered
   // again; the request is used up either way.
   std::string key;
-  key.swap(reflowKey);
+  key.swap(reflowKey_);
   if (!key.empty() && covered() && key == windowKey) {
     try {
       reflowWindow(key);
@@ -149,7 +149,7 @@ void MainActivity::buildHud(int width, int height) {
 bool MainActivity::standHud(const std::shared_ptr<NativeHud>& built) {
   // A walk under way stops with the old controls; a failure there keeps no
   // HUD out.
-  if (hudView) guardStep(*this, [this] { stopMoving(); });
+  if (hudView_) guardStep(*this, [this] { stopMoving(); });
   // The frame-rate pill samples the world view while there is one.
   built->frameSource = [this] {
     if (!worldView_) return NativeHud::FrameSource{};
@@ -164,9 +164,9 @@ bool MainActivity::standHud(const std::shared_ptr<NativeHud>& built) {
       droid::LayoutParams::MATCH_PARENT, droid::LayoutParams::MATCH_PARENT, -1);
   try {
     hud_ = built;
-    if (hudView) contentFrame->removeView(hudView.get());
+    if (hudView_) contentFrame->removeView(hudView_.get());
     contentFrame->addView(built, params);
-    hudView = built;
+    hudView_ = built;
     return true;
   } catch (const std::exception& e) {
     FailureLog::record(this, "game", e);
@@ -174,7 +174,7 @@ bool MainActivity::standHud(const std::shared_ptr<NativeHud>& built) {
   // The new HUD did not get in: it leaves, and the old one stands again.
   guardStep(*this, [&] {
     if (built->getParent()) contentFrame->removeView(built.get());
-    if (hudView && !hudView->getParent()) contentFrame->addView(hudView, params);
+    if (hudView_ && !hudView_->getParent()) contentFrame->addView(hudView_, params);
   });
   return false;
 }
@@ -182,22 +182,22 @@ bool MainActivity::standHud(const std::shared_ptr<NativeHud>& built) {
 void MainActivity::retryHud(int width, int height) {
   // Not left to whatever next lays the frame out (a quiet world may not for
   // a long while): the frame's own layout pass builds the size again.
-  if (hudFailedSize != std::make_pair(width, height)) {
-    hudFailedSize = {width, height};
-    hudFailures = 0;
+  if (hudFailedSize_ != std::make_pair(width, height)) {
+    hudFailedSize_ = {width, height};
+    hudFailures_ = 0;
   }
-  if (++hudFailures > kHudRetries) return;
-  if (hudRetry.empty()) {
-    hudRetry = droid::Runnable([this] {
+  if (++hudFailures_ > kHudRetries) return;
+  if (hudRetry_.empty()) {
+    hudRetry_ = droid::Runnable([this] {
       if (!destroyed && gameBuilt && contentFrame) contentFrame->requestLayout();
     });
   }
-  handler.removeCallbacks(hudRetry);
-  handler.postDelayed(hudRetry, kHudRetryMs);
+  handler.removeCallbacks(hudRetry_);
+  handler.postDelayed(hudRetry_, kHudRetryMs);
 }
 
 void MainActivity::requestWindowReflow(const std::string& key) {
-  reflowKey = key;
+  reflowKey_ = key;
   if (!contentFrame) return;
   // A one-shot listener: on its first pass it removes itself, found by the
   // identity of its own callable. The observer runs a copy of its list, so
@@ -229,8 +229,8 @@ void MainActivity::reflowWindow(const std::string& key) {
       {"binding-list", [](MainActivity& a) { NativeSettingsWindow::bindingEditor(&a); }},
       {"appearance", [](MainActivity& a) { CharacterEditor::open(&a); }},
       {"attributes", [](MainActivity& a) { a.attributes(); }},
-      {"hunts", [](MainActivity& a) { a.hunts->show(); }},
-      {"shop", [](MainActivity& a) { a.shops->renderShop(); }},
+      {"hunts", [](MainActivity& a) { a.hunts_->show(); }},
+      {"shop", [](MainActivity& a) { a.shops_->renderShop(); }},
       {"merchants", [](MainActivity& a) { a.merchants(); }},
       {"team", [](MainActivity& a) { a.team(); }},
       {"events", [](MainActivity& a) { a.events(); }},

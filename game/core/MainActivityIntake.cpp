@@ -154,8 +154,8 @@ const std::array<MainActivity::Steps::NamedStep, 27> MainActivity::Steps::kSteps
          // A malformed title counts as unchanged, and is recorded once per
          // text rather than on every state that carries it.
          const std::string text = e.what();
-         if (a.originTitleFailures.count(text) || a.originTitleFailures.size() >= 16) return;
-         a.originTitleFailures.insert(text);
+         if (a.originTitleFailures_.count(text) || a.originTitleFailures_.size() >= 16) return;
+         a.originTitleFailures_.insert(text);
          FailureLog::record(&a, "game", e);
        }
      }},
@@ -178,7 +178,7 @@ const std::array<MainActivity::Steps::NamedStep, 27> MainActivity::Steps::kSteps
     {"store", [](MainActivity& a, MainActivity::HandOut& h) { a.snapshot = h.snapshot; }},
     {"hunts",
      [](MainActivity& a, MainActivity::HandOut&) {
-       if (a.windowKey == "hunts") a.hunts->update();
+       if (a.windowKey == "hunts") a.hunts_->update();
      }},
     {"party window", [](MainActivity& a, MainActivity::HandOut&) { NativeTeam::follow(&a); }},
     {"off-screen target",
@@ -197,18 +197,18 @@ const std::array<MainActivity::Steps::NamedStep, 27> MainActivity::Steps::kSteps
     {"unread reset",
      [](MainActivity& a, MainActivity::HandOut& h) {
        if (!h.welcome) return;
-       a.chatUnread->reset();
+       a.chatUnread_->reset();
        // The world tells again what waits.
        NativeMail::unread.reset();
      }},
     {"unread chat",
      [](MainActivity& a, MainActivity::HandOut& h) {
-       const int count = a.chatUnread->accept(h.snapshot, NativeChatPopover::shownTab(&a));
+       const int count = a.chatUnread_->accept(h.snapshot, NativeChatPopover::shownTab(&a));
        if (a.hud_) a.hud_->setChatUnread(count);
      }},
     {"party invitations",
      [](MainActivity& a, MainActivity::HandOut& h) {
-       for (const std::string& name : a.partyInvitations.accept(h.snapshot, h.welcome)) {
+       for (const std::string& name : a.partyInvitations_.accept(h.snapshot, h.welcome)) {
          // An invitation is news, no outcome of the player's.
          a.offerFeedback(a.t("main.party.invited_notice", name), false, false,
                          droid::JSONObject(nullptr), true);
@@ -227,9 +227,9 @@ const std::array<MainActivity::Steps::NamedStep, 27> MainActivity::Steps::kSteps
        a.commands().lastViewport = {0, 0};
        a.commands().sendViewport();
        // The tutorial shows again once the world welcomes the player.
-       if (!a.tutorialGuide) return;
+       if (!a.tutorialGuide_) return;
        try {
-         a.tutorialGuide->connected(true);
+         a.tutorialGuide_->connected(true);
        } catch (const std::exception& e) {
          FailureLog::record(&a, "game", e);
        }
@@ -243,7 +243,7 @@ const std::array<MainActivity::Steps::NamedStep, 27> MainActivity::Steps::kSteps
        if (h.interactionReply) a.commands().pendingInteraction = 0;
        h.route = a.interactionRoute(h.message, h.interactionReply);
        if (h.route == MainActivity::InteractionRoute::Shop) {
-         a.shops->shop(h.message.optJSONObject("interaction"));
+         a.shops_->shop(h.message.optJSONObject("interaction"));
        } else if (h.route == MainActivity::InteractionRoute::Arena) {
          // The open arena window follows what the state says of its master:
          // the frame's own, else a new one the state took in a frame that a
@@ -255,7 +255,7 @@ const std::array<MainActivity::Steps::NamedStep, 27> MainActivity::Steps::kSteps
            const droid::JSONObject before = h.previous.optJSONObject("interaction");
            if (now && now.identity() != before.identity()) pushed = now;
          }
-         NativeArena::pushed(*a.shops, pushed);
+         NativeArena::pushed(*a.shops_, pushed);
        }
      },
      true},
@@ -264,7 +264,7 @@ const std::array<MainActivity::Steps::NamedStep, 27> MainActivity::Steps::kSteps
        // A conversation or the journal; a section that is no object is skipped.
        if (!h.message) return;
        if (const droid::JSONObject section = h.message.optJSONObject("genesis")) {
-         a.genesis->genesisWindow(section);
+         a.genesis_->genesisWindow(section);
        }
      },
      true},
@@ -290,8 +290,8 @@ const std::array<MainActivity::Steps::NamedStep, 27> MainActivity::Steps::kSteps
     {"hud",
      [](MainActivity& a, MainActivity::HandOut&) {
        const int64_t now = droid::SystemClock::uptimeMillis();
-       if (now - a.lastHudUpdate <= kHudInterval) return;
-       a.lastHudUpdate = now;
+       if (now - a.lastHudUpdate_ <= kHudInterval) return;
+       a.lastHudUpdate_ = now;
        a.updateHud();
      }},
     {"character board",
@@ -316,9 +316,9 @@ void MainActivity::message(droid::JSONObject snapshot, droid::JSONObject message
   const int64_t receivedAt = droid::SystemClock::elapsedRealtime();
   const int64_t receivedMs = droid::SystemClock::uptimeMillis();
   // However far behind the UI thread is, only a few states wait for it.
-  if (undelivered.push(std::move(snapshot), std::move(message), receivedAt, receivedMs) &&
+  if (undelivered_.push(std::move(snapshot), std::move(message), receivedAt, receivedMs) &&
       !destroyed) {
-    handler.post(stateTaker);
+    handler.post(stateTaker_);
   }
 }
 
@@ -338,7 +338,7 @@ void MainActivity::error(std::exception_ptr failure) {
   // The return to the character list clears the notice: the failure is
   // kept for the list's status line.
   ui(droid::Runnable([this, failure] {
-    if (gameBuilt) connectionEnd = failure;
+    if (gameBuilt) connectionEnd_ = failure;
   }));
 }
 
@@ -360,13 +360,13 @@ void MainActivity::deliverState() {
   // replaced) take no turn of their own: their steps run in this one.
   while (!destroyed) {
     bool more = false;
-    std::optional<StateQueue::Entry> entry = undelivered.pop(more);
-    if (const size_t dropped = undelivered.takeDropped()) {
+    std::optional<StateQueue::Entry> entry = undelivered_.pop(more);
+    if (const size_t dropped = undelivered_.takeDropped()) {
       droid::Log::w("OrvekGame", std::to_string(dropped) + " replaced states dropped unread");
     }
     if (!entry) return;
     if (!entry->thin()) {
-      if (more) handler.post(stateTaker);
+      if (more) handler.post(stateTaker_);
       handOut(std::move(entry->snapshot), std::move(entry->message), entry->receivedAt,
               entry->receivedMs, entry->welcome);
       return;
@@ -421,12 +421,12 @@ void MainActivity::updateHud() {
   if (!gameBuilt || !snapshot || !hud_) return;
   hud_->update(snapshot);
   refreshTraining();
-  if (tutorialGuide) tutorialGuide->sync(false);
+  if (tutorialGuide_) tutorialGuide_->sync(false);
   if (deathDue()) FeatureWindows::deathWindow(this);
 }
 
 void MainActivity::feature(const droid::JSONObject& message) {
-  FeatureRouting::feature(this, *hunts, rankingSection, message);
+  FeatureRouting::feature(this, *hunts_, rankingSection_, message);
 }
 
 void MainActivity::refreshTraining() {
@@ -438,11 +438,11 @@ void MainActivity::refreshTraining() {
     page->refresh();
   } catch (const std::exception& e) {
     // Once per page and text: the same fault repeats at every update.
-    if (trainingFailures.page.lock() != page) {
-      trainingFailures.page = page;
-      trainingFailures.texts.clear();
+    if (trainingFailures_.page.lock() != page) {
+      trainingFailures_.page = page;
+      trainingFailures_.texts.clear();
     }
-    if (trainingFailures.texts.insert(e.what()).second) FailureLog::record(this, "game", e);
+    if (trainingFailures_.texts.insert(e.what()).second) FailureLog::record(this, "game", e);
   }
 }
 
@@ -510,8 +510,8 @@ void MainActivity::runReply(const droid::JSONObject& message) {
 void MainActivity::acceptEvents(const droid::JSONObject& snapshot, bool welcome) {
   // The server keeps its recent events in every state: each id takes effect
   // once. What the first state or a welcome lists happened before.
-  const bool quiet = welcome || !eventsPrimed;
-  eventsPrimed = true;
+  const bool quiet = welcome || !eventsPrimed_;
+  eventsPrimed_ = true;
   // A welcome, or community news, brings the community cards up to date.
   bool refresh = welcome;
   const droid::JSONArray events = Json::array(snapshot, "events");
@@ -519,8 +519,8 @@ void MainActivity::acceptEvents(const droid::JSONObject& snapshot, bool welcome)
     const droid::JSONObject row = events.optJSONObject(i);
     if (!row) continue;
     std::string id = row.has("id") ? row.opt("id").toString() : "null";
-    if (!takenEvents.insert(id).second) continue;
-    takenOrder.push_back(std::move(id));
+    if (!takenEvents_.insert(id).second) continue;
+    takenOrder_.push_back(std::move(id));
     if (quiet) continue;
     // One malformed row is told and stays taken; the rows after it run.
     if (row.optString("type") == "community") refresh = true;
@@ -530,11 +530,11 @@ void MainActivity::acceptEvents(const droid::JSONObject& snapshot, bool welcome)
       FailureLog::record(this, "game", e);
     }
   }
-  if (refresh) community->cards(false);
+  if (refresh) community_->cards(false);
   constexpr size_t kRemembered = 1000;
-  while (takenOrder.size() > kRemembered) {
-    takenEvents.erase(takenOrder.front());
-    takenOrder.pop_front();
+  while (takenOrder_.size() > kRemembered) {
+    takenEvents_.erase(takenOrder_.front());
+    takenOrder_.pop_front();
   }
 }
 
@@ -576,9 +576,9 @@ std::string MainActivity::eventText(const droid::Obj& event) {
 void MainActivity::connectionChanged(bool connected) {
   if (hud_ && gameBuilt) hud_->updateConnection();
   if (connected) return;
-  if (tutorialGuide) {
+  if (tutorialGuide_) {
     try {
-      tutorialGuide->connected(false);
+      tutorialGuide_->connected(false);
     } catch (const std::exception& e) {
       FailureLog::record(this, "game", e);
     }

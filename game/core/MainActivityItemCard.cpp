@@ -28,7 +28,7 @@ std::string MainActivity::cardCoinText(long long amount) {
   return TradePresentation::coinText(amount, i18n, false);
 }
 
-bool MainActivity::shopSelling() { return shops && shops->shopSelling; }
+bool MainActivity::shopSelling() { return shops_ && shops_->shopSelling; }
 
 bool MainActivity::cardUsable(const droid::JSONObject& item) {
   return PlayerCommands::usable(item);

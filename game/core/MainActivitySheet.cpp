@@ -49,7 +49,7 @@ std::string MainActivity::attributeLabel(const std::string& name) {
 
 void MainActivity::attributes() { NativeCharacterBoard::show(this, sheetWords()); }
 
-void MainActivity::communityCards(bool interactive) { community->cards(interactive); }
+void MainActivity::communityCards(bool interactive) { community_->cards(interactive); }
 
 void MainActivity::menu() { NativeGameMenu::toggle(this); }
 

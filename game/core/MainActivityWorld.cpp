@@ -127,8 +127,8 @@ void MainActivity::enterWorld(droid::JSONObject first) {
     failure(e);
     return;
   }
-  worldView_->paused = !resumed;
-  if (!resumed && audio) audio->pause();
+  worldView_->paused = !resumed_;
+  if (!resumed_ && audio) audio->pause();
   resumeStore().edit().putBoolean("playing", true).apply();
   socket->start();
 }
@@ -144,7 +144,7 @@ bool MainActivity::buildGame() {
     droid::AssetManager assets = getAssets();
     audio = std::make_shared<NativeAudio>(assets, *preferences, droid::File(getFilesDir()));
     audio->accept(snapshot, true);
-    if (resumed) audio->sound("login");
+    if (resumed_) audio->sound("login");
   } catch (const std::exception&) {
     FailureLog::record(this, "game", std::current_exception());
     if (audio) audio->close();
@@ -156,8 +156,8 @@ bool MainActivity::buildGame() {
   // The hotkey slots of the character (the command layer's reading rules).
   commands().loadSlots();
   // A new tutorial from the stored "tutorialDone", the earlier one dropped.
-  tutorialGuide.reset();
-  tutorialGuide = std::make_shared<NativeTutorial>(this);
+  tutorialGuide_.reset();
+  tutorialGuide_ = std::make_shared<NativeTutorial>(this);
 
   contentFrame =
       std::make_shared<GameFrame>(this, std::static_pointer_cast<ChatHost>(sharedActivity()));
@@ -193,7 +193,7 @@ bool MainActivity::buildGame() {
       if (self->openDialog && self->openDialog->isShowing())
         add(self->openDialog->getWindow()->getDecorView());
       if (const auto chat = NativeChatPopover::open(self.get())) add(chat->root.get());
-      add(self->notifier.banner.get());
+      add(self->notifier_.banner.get());
       if (self->hud_) self->hud_->labelCover(out);
     };
   }
@@ -247,12 +247,12 @@ void MainActivity::enterCharacter(const std::string& id) {
 }
 
 void MainActivity::stopWorld() {
-  connectionEnd = nullptr;
+  connectionEnd_ = nullptr;
   endWindowCalls();
   NativeChatPopover::forget(this);
   resumeStore().edit().remove("playing").apply();
   clearFeedback();
-  notifier.release();
+  notifier_.release();
   if (audio) {
     audio->close();
     audio.reset();
@@ -261,13 +261,13 @@ void MainActivity::stopWorld() {
   commands().controller->stopWalking();
   stopMoving();
   gameBuilt = false;
-  if (tutorialGuide) tutorialGuide->connected(false);
+  if (tutorialGuide_) tutorialGuide_->connected(false);
   hudScale = 1.0f;
   if (socket) {
     socket->close();
     socket.reset();
   }
-  undelivered.clear();
+  undelivered_.clear();
   // Outside the world no terrain is resolved on the UI thread: the next entry
   // fetches its terrain on `loader` and installs the loader again.
   GameTerrain::install(nullptr);
@@ -292,7 +292,7 @@ void MainActivity::characters() {
 void MainActivity::disconnected(GameSocket* which) {
   ui(droid::Runnable([this, which] {
     if (!gameBuilt || which != socket.get()) return;
-    const std::exception_ptr why = std::exchange(connectionEnd, nullptr);
+    const std::exception_ptr why = std::exchange(connectionEnd_, nullptr);
     stopWorld();
     accountUI()->showCharacters(why);
   }));

@@ -276,7 +276,7 @@ void NativeNameRenderer::order(std::vector<Label>& labels, const std::string& se
     if (!(body[2] > body[0]) || !(body[3] > body[1])) {
       const float top = label.y + 0.12f * tile;
       body = {label.x - 0.4f * tile, top, label.x + 0.4f * tile,
-              top + std::max(view->characterHeight, 0.5f) * tile};
+              top + std::max(view->characterHeight_, 0.5f) * tile};
     }
     bodies_.push_back(body);
     bodyGrid_.add(body, static_cast<std::uint32_t>(i));
@@ -543,7 +543,7 @@ std::vector<unsigned> NativeNameRenderer::heldTextures() const {
 
 void NativeNameRenderer::releaseEvicted() {
   if (released_->empty()) return;
-  if (presenter_ != nullptr && view->backend == presenter_ && presenter_ == platform::backend()) {
+  if (presenter_ != nullptr && view->backend_ == presenter_ && presenter_ == platform::backend()) {
     for (unsigned id : *released_) presenter_->release(id);
   }
   released_->clear();
@@ -1059,9 +1059,9 @@ std::shared_ptr<NativeNameRenderer::Glyph> NativeNameRenderer::glyph(int codePoi
       canvas.drawText(s, static_cast<float>(pad + 2 * width), baseline, p);
     }
     made->texture = std::make_shared<Texture>(
-        Texture{WorldView::upload(view->backend, bitmap), 3 * width, height});
+        Texture{WorldView::upload(view->backend_, bitmap), 3 * width, height});
     bitmap->recycle();
-    presenter_ = view->backend;
+    presenter_ = view->backend_;
     made->pad = pad;
     made->width = width;
     made->height = height;
@@ -1100,9 +1100,9 @@ std::shared_ptr<NativeNameRenderer::Texture> NativeNameRenderer::white() {
     auto bitmap = droid::Bitmap::createBitmap(1, 1, droid::Bitmap::ARGB_8888);
     bitmap->eraseColor(static_cast<int>(0xFFFFFFFFu));
     whiteTexture =
-        std::make_shared<Texture>(Texture{WorldView::upload(view->backend, bitmap), 1, 1});
+        std::make_shared<Texture>(Texture{WorldView::upload(view->backend_, bitmap), 1, 1});
     bitmap->recycle();
-    presenter_ = view->backend;
+    presenter_ = view->backend_;
   }
   return whiteTexture;
 }
@@ -1133,9 +1133,9 @@ std::shared_ptr<NativeNameRenderer::Texture> NativeNameRenderer::fontTexture() {
   if (!atlasTexture) {
     const std::shared_ptr<droid::Bitmap> atlas = fontBitmap();
     atlasTexture = std::make_shared<Texture>(
-        Texture{WorldView::upload(view->backend, atlas), atlas->getWidth(), atlas->getHeight()});
+        Texture{WorldView::upload(view->backend_, atlas), atlas->getWidth(), atlas->getHeight()});
     atlas->recycle();
-    presenter_ = view->backend;
+    presenter_ = view->backend_;
   }
   return atlasTexture;
 }

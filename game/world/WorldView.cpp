@@ -31,7 +31,7 @@
 
 namespace orvek {
 
-WorldView* WorldView::current = nullptr;
+WorldView* WorldView::current_ = nullptr;
 
 namespace {
 
@@ -69,55 +69,57 @@ WorldView::WorldView(droid::Context* context, std::shared_ptr<Updater> updaterIn
                      droid::JSONObject catalogIn, droid::JSONObject worldIn, Host* hostIn)
     : droid::View(context),
       updater_(std::move(updaterIn)),
-      catalog(std::move(catalogIn)),
-      world(std::move(worldIn)),
-      host(hostIn),
-      characterArt(updater_, catalog.getJSONObject("characters")),
-      decoder(std::make_unique<droid::Executor>("texturas", 0)),
-      motion([this](int x, int y, int floor) { return canWalk(x, y, floor); },
-             [this](droid::JSONObject step) { return host ? host->walkStep(std::move(step)) : 0; }),
+      catalog_(std::move(catalogIn)),
+      world_(std::move(worldIn)),
+      host_(hostIn),
+      characterArt_(updater_, catalog_.getJSONObject("characters")),
+      decoder_(std::make_unique<droid::Executor>("texturas", 0)),
+      motion_(
+          [this](int x, int y, int floor) { return canWalk(x, y, floor); },
+          [this](droid::JSONObject step) { return host_ ? host_->walkStep(std::move(step)) : 0; }),
       records_(std::make_unique<Records>()) {
   static_assert(kLookTextures * 4 <= render::kMaxLiveTextures,
                 "the looks leave room for the other textures");
   // Room in the texture cache's index for a world's sheets, so that taking
   // in a texture seldom grows it.
-  textures.reserve(512);
+  textures_.reserve(512);
   for (const char* section : {"npcs", "monsters"}) {
-    for (const droid::JSONObject& entry : Json::list(Json::array(catalog, section))) {
+    for (const droid::JSONObject& entry : Json::list(Json::array(catalog_, section))) {
       const std::string id = entry.optString("id");
       if (id.empty())
         throw droid::IllegalStateException(std::string("Definição sem ID: ") + section);
-      definitions[std::string(section) + "/" + id] = entry;
+      definitions_[std::string(section) + "/" + id] = entry;
     }
   }
-  definitionCount = loadSheets();
-  counters.store(std::make_shared<AnimationCounters>(AnimationCounters{definitionCount, 0, 0, 0}));
-  setDisplayCatalog(catalog);
+  definitionCount_ = loadSheets();
+  counters_.store(
+      std::make_shared<AnimationCounters>(AnimationCounters{definitionCount_, 0, 0, 0}));
+  setDisplayCatalog(catalog_);
   try {
-    combatVisuals = std::make_shared<CombatVisuals>(this, catalog);
+    combatVisuals_ = std::make_shared<CombatVisuals>(this, catalog_);
   } catch (const std::exception&) {
     throw droid::IllegalStateException("Metadados dos efeitos indisponíveis.",
                                        std::current_exception());
   }
-  nameRenderer = std::make_shared<NativeNameRenderer>(this);
+  nameRenderer_ = std::make_shared<NativeNameRenderer>(this);
   // The level-up and skill-up banners that the combat intake queues.
-  nameRenderer->banners = &combatVisuals->banners;
+  nameRenderer_->banners = &combatVisuals_->banners;
   setFocusable(true);
 }
 
 WorldView::~WorldView() {
-  if (current == this) {
-    current = nullptr;
+  if (current_ == this) {
+    current_ = nullptr;
     platform::setFrameSource(nullptr);
   }
-  decoder->shutdownNow();
-  if (cameraLog) std::fclose(cameraLog);
+  decoder_->shutdownNow();
+  if (cameraLog_) std::fclose(cameraLog_);
 }
 
 // --- State intake -------------------------------------------------------------------
 
 void WorldView::accept(const droid::JSONObject& state) {
-  std::lock_guard<std::recursive_mutex> lock(sceneLock);
+  std::lock_guard<std::recursive_mutex> lock(sceneLock_);
   accept(state, false, nowMillis());
 }
 
@@ -126,24 +128,25 @@ void WorldView::accept(const droid::JSONObject& state, bool welcome) {
 }
 
 void WorldView::accept(const droid::JSONObject& state, bool welcome, long long time) {
-  std::lock_guard<std::recursive_mutex> lock(sceneLock);
+  std::lock_guard<std::recursive_mutex> lock(sceneLock_);
   const droid::JSONObject previousPlayer =
-      latestState ? Json::object(latestState, "player") : droid::JSONObject();
-  latestState = state;
-  acceptTime = time;
-  speech.accept(state, welcome, time);
-  if (welcome) combatVisuals->welcome(state, acceptTime);
+      latestState_ ? Json::object(latestState_, "player") : droid::JSONObject();
+  latestState_ = state;
+  acceptTime_ = time;
+  speech_.accept(state, welcome, time);
+  if (welcome) combatVisuals_->welcome(state, acceptTime_);
 
   const droid::JSONObject map = Json::object(state, "map");
   const droid::JSONObject player = Json::object(state, "player");
 
   if (map.has("tiles")) {
     const std::string key = map.optString("terrainKey");
-    const std::string& built = pendingMap ? pendingMap.optString("terrainKey") : terrainKey;
-    if (key != built) pendingMap = map;
+    const std::string& built = pendingMap_ ? pendingMap_.optString("terrainKey") : terrainKey_;
+    if (key != built) pendingMap_ = map;
   }
 
-  if (intOf(player, "floor", 0) != navigationFloor || map.optString("terrainKey") != navigationKey)
+  if (intOf(player, "floor", 0) != navigationFloor_ ||
+      map.optString("terrainKey") != navigationKey_)
     readNavigation(map, player);
 
   const bool spectatorChange =
@@ -151,10 +154,10 @@ void WorldView::accept(const droid::JSONObject& state, bool welcome, long long t
       (!GuildScene::spectator(previousPlayer) ||
        Json::object(player, "gvg").optBoolean("inCave", false) !=
            Json::object(previousPlayer, "gvg").optBoolean("inCave", false));
-  if (welcome || !motion.hasPosition() || spectatorChange) {
-    motion.reset(player, static_cast<double>(acceptTime));
+  if (welcome || !motion_.hasPosition() || spectatorChange) {
+    motion_.reset(player, static_cast<double>(acceptTime_));
   } else {
-    motion.accept(player, static_cast<double>(nowMillis()), static_cast<double>(acceptTime));
+    motion_.accept(player, static_cast<double>(nowMillis()), static_cast<double>(acceptTime_));
   }
 
   const std::string self = player.optString("id");
@@ -165,13 +168,13 @@ void WorldView::accept(const droid::JSONObject& state, bool welcome, long long t
     if (type != "teleport" && type != "dash" && type != "resurrection") continue;
     const std::string id = event.optString("id");
     carried.insert(id);
-    if (movementEvents.insert(id).second) motion.reset(player, static_cast<double>(acceptTime));
+    if (movementEvents_.insert(id).second) motion_.reset(player, static_cast<double>(acceptTime_));
   }
-  for (auto it = movementEvents.begin(); it != movementEvents.end();) {
+  for (auto it = movementEvents_.begin(); it != movementEvents_.end();) {
     if (carried.count(*it))
       ++it;
     else
-      it = movementEvents.erase(it);
+      it = movementEvents_.erase(it);
   }
 }
 
@@ -192,21 +195,21 @@ void WorldView::readNavigation(const droid::JSONObject& map, const droid::JSONOb
     cells.insert(key);
     if (!std::get<2>(entry.opt(2))) closed.insert(key);
   }
-  navigationCells = std::move(cells);
-  closedCells = std::move(closed);
-  navigationFloor = intOf(player, "floor", 0);
-  navigationKey = map.optString("terrainKey");
+  navigationCells_ = std::move(cells);
+  closedCells_ = std::move(closed);
+  navigationFloor_ = intOf(player, "floor", 0);
+  navigationKey_ = map.optString("terrainKey");
 }
 
 void WorldView::setIntent(int dx, int dy) {
-  std::lock_guard<std::recursive_mutex> lock(sceneLock);
-  motion.setIntent(dx, dy, static_cast<double>(nowMillis()));
+  std::lock_guard<std::recursive_mutex> lock(sceneLock_);
+  motion_.setIntent(dx, dy, static_cast<double>(nowMillis()));
 }
 
 void WorldView::resetMotion() {
-  std::lock_guard<std::recursive_mutex> lock(sceneLock);
-  if (!latestState) return;
-  motion.reset(Json::object(latestState, "player"), static_cast<double>(nowMillis()));
+  std::lock_guard<std::recursive_mutex> lock(sceneLock_);
+  if (!latestState_) return;
+  motion_.reset(Json::object(latestState_, "player"), static_cast<double>(nowMillis()));
 }
 
 long long WorldView::cell(int x, int y) {
@@ -215,21 +218,21 @@ long long WorldView::cell(int x, int y) {
 }
 
 bool WorldView::canWalk(int x, int y, int floor) {
-  std::lock_guard<std::recursive_mutex> lock(sceneLock);
-  if (latestState) {
-    const droid::JSONObject player = Json::object(latestState, "player");
+  std::lock_guard<std::recursive_mutex> lock(sceneLock_);
+  if (latestState_) {
+    const droid::JSONObject player = Json::object(latestState_, "player");
     if (GuildScene::spectator(player))
       return GuildScene::cameraCell(Json::object(player, "gvg"), x, y, floor);
   }
   const long long key = cell(x, y);
-  if (floor != navigationFloor || !navigationCells.count(key) || closedCells.count(key))
+  if (floor != navigationFloor_ || !navigationCells_.count(key) || closedCells_.count(key))
     return false;
   // What blocks a step: an NPC, or a living creature that is no player in a
   // protection zone. The rows are read once per row object, for every
   // receiver of the state; a player's zone only when it stands there.
-  for (const auto& entry : entitiesById(latestState).entries()) {
+  for (const auto& entry : entitiesById(latestState_).entries()) {
     const EntityRead& at = entry.value.value;
-    if (!(at.kind == EntityRead::Kind::Npc || at.alive) || at.floor != navigationFloor ||
+    if (!(at.kind == EntityRead::Kind::Npc || at.alive) || at.floor != navigationFloor_ ||
         cell(at.cellX, at.cellY) != key) {
       continue;
     }
@@ -251,51 +254,53 @@ droid::Rect WorldView::area() const {
 
 void WorldView::frame(render::Backend& presenter, std::vector<float>& hostQuads, int, int,
                       long long) {
-  if (!surfaceReady.load() || drawGeneration != static_cast<long long>(surfaceGeneration.load()) ||
-      getWidth() <= 0 || getHeight() <= 0)
+  if (!surfaceReady_.load() ||
+      drawGeneration_ != static_cast<long long>(surfaceGeneration_.load()) || getWidth() <= 0 ||
+      getHeight() <= 0)
     return;
-  frameQuads = &hostQuads;
+  frameQuads_ = &hostQuads;
   struct Reset {
     std::vector<float>*& target;
     ~Reset() { target = nullptr; }
-  } reset{frameQuads};
+  } reset{frameQuads_};
   try {
     const long long now = nowMillis();
-    if (&presenter != backend) {
-      if (backend) destroy();
-      backend = &presenter;
+    if (&presenter != backend_) {
+      if (backend_) destroy();
+      backend_ = &presenter;
       deviceName = presenter.deviceName();
       apiName = presenter.api();
-      rateStart = now;
-      rateStartFrames = framesPublished.load();
+      rateStart_ = now;
+      rateStartFrames_ = framesPublished.load();
     }
     if (paused.load()) {
-      if (backend && frameQuads) frame(backend, records_->quads, records_->quadCount, 0, 0, false);
+      if (backend_ && frameQuads_)
+        frame(backend_, records_->quads, records_->quadCount, 0, 0, false);
     } else {
       render(now);
     }
   } catch (const std::exception& e) {
     droid::Log::e(kRenderTag, "Native scene failure (" + apiName + "): " + e.what());
-    if (surfaceReady.load() && drawGeneration == static_cast<long long>(surfaceGeneration.load()) &&
-        host)
-      host->failure(e);
-    drawGeneration = -1;
+    if (surfaceReady_.load() &&
+        drawGeneration_ == static_cast<long long>(surfaceGeneration_.load()) && host_)
+      host_->failure(e);
+    drawGeneration_ = -1;
     destroy();
   }
 }
 
 void WorldView::render(long long now) {
-  std::lock_guard<std::mutex> lock(renderLock);
+  std::lock_guard<std::mutex> lock(renderLock_);
   // 1. Tracks.
   const droid::JSONObject state = updateTracks(now);
   if (!state) return;
 
   // 2. Frame set-up and camera.
-  ++renderCount;
-  frameState = state;
+  ++renderCount_;
+  frameState_ = state;
   framePlayerOf_ = state;
   framePlayer_ = state.optJSONObject("player");
-  supportAnchors.clear();
+  supportAnchors_.clear();
   const droid::JSONObject player = Json::object(state, "player");
   const PointF at = position(player, now);
   const int width = getWidth(), height = getHeight();
@@ -308,9 +313,9 @@ void WorldView::render(long long now) {
   }
   const float tile = Camera::tileSize(width, height, step);
   tileSize.store(tile);
-  worldScale = CharacterPack::worldScale(tile);
-  characterHeight = worldScale * 20 / tile;
-  const auto origin = playerCamera(width, height, tile, at.x, at.y, world, player);
+  worldScale_ = CharacterPack::worldScale(tile);
+  characterHeight_ = worldScale_ * 20 / tile;
+  const auto origin = playerCamera(width, height, tile, at.x, at.y, world_, player);
   cameraX.store(origin.first);
   cameraY.store(origin.second);
 
@@ -320,10 +325,10 @@ void WorldView::render(long long now) {
   // 4. Counters.
   records_->quadCount = 0;
   partner_ = Partner::None;
-  visibleCount = 0;
-  if (now != lastClock) {
-    ++clockSteps;
-    lastClock = now;
+  visibleCount_ = 0;
+  if (now != lastClock_) {
+    ++clockSteps_;
+    lastClock_ = now;
   }
   const int floor = intOf(player, "floor", 0);
   const std::string fadedLayer = Json::object(state, "map").optString("fadedLayer");
@@ -331,7 +336,7 @@ void WorldView::render(long long now) {
   // 5. Tiles under the actors.
   const size_t split = groundTiles(now, floor, fadedLayer);
   // 6. Combat floor pass.
-  combatVisuals->draw(true, now, floor);
+  combatVisuals_->draw(true, now, floor);
   // 7. Actors and their labels.
   drawActors(player, floor, now);
   // 8. Tiles over the actors.
@@ -343,7 +348,7 @@ void WorldView::render(long long now) {
   // 11. War effects.
   guildScene.effects(war(), player, now, floor);
   // 12. Combat upper pass with the floating numbers.
-  combatVisuals->draw(false, now, floor);
+  combatVisuals_->draw(false, now, floor);
   // 13. Reading markers.
   drawReadingMarkers(player);
   // 14. Names and bubbles.
@@ -352,7 +357,7 @@ void WorldView::render(long long now) {
     // The player's own label and the target's first, then the nearest.
     const std::string self = player.optString("id");
     std::string target = player.optString("target");
-    if (target.empty() && host) target = host->selectedTarget();
+    if (target.empty() && host_) target = host_->selectedTarget();
     // The labels are placed clear of the windows over the world, which then
     // also hold back what else the pass draws under them.
     covered_.clear();
@@ -364,24 +369,24 @@ void WorldView::render(long long now) {
       for (droid::Rect& r : coverRects_) r.offset(-at[0], -at[1]);
       covered_.assign(coverRects_);
     }
-    nameRenderer->separate(labels, *table, self, target);
-    nameRenderer->draw(labels, *table, speech, now, true);
+    nameRenderer_->separate(labels_, *table, self, target);
+    nameRenderer_->draw(labels_, *table, speech_, now, true);
     covered_.clear();
   }
   // 15. Publication.
-  if (backend && frameQuads && frame(backend, records_->quads, records_->quadCount, 0, 0, false))
+  if (backend_ && frameQuads_ && frame(backend_, records_->quads, records_->quadCount, 0, 0, false))
     ++framesPublished;
   // 16, 17.
   publishCounters();
-  measuredRate = static_cast<float>(framesPublished.load() - rateStartFrames) * 1000.0f /
-                 static_cast<float>(std::max(now - rateStart, 1LL));
+  measuredRate = static_cast<float>(framesPublished.load() - rateStartFrames_) * 1000.0f /
+                 static_cast<float>(std::max(now - rateStart_, 1LL));
 }
 
 void WorldView::drawEffects(long long now) {
   const float tile = tileSize.load(), ox = cameraX.load(), oy = cameraY.load();
   // A sheet of the catalogue that cannot be drawn is a data error: it ends
   // the frame.
-  for (const Fx& fx : effects) drawEffect(fx, now, tile, ox, oy);
+  for (const Fx& fx : effects_) drawEffect(fx, now, tile, ox, oy);
 }
 
 void WorldView::drawEffect(const Fx& fx, long long now, float tile, float ox, float oy) {
@@ -446,7 +451,7 @@ void WorldView::frame(const droid::JSONObject& actor, long long time, bool comba
 }
 
 void WorldView::publishCounters() {
-  const AnimationCounters values{definitionCount, visibleCount, transitionCount, clockSteps};
+  const AnimationCounters values{definitionCount_, visibleCount_, transitionCount_, clockSteps_};
   std::shared_ptr<const AnimationCounters> next;
   if (spareCounters_ && spareCounters_.use_count() == 1) {
     // Nobody reads the spare record any more (every record is made
@@ -456,11 +461,11 @@ void WorldView::publishCounters() {
   } else {
     next = std::make_shared<AnimationCounters>(values);
   }
-  spareCounters_ = counters.exchange(std::move(next));
+  spareCounters_ = counters_.exchange(std::move(next));
 }
 
 void WorldView::overflow() {
-  const long long generation = static_cast<long long>(surfaceGeneration.load());
+  const long long generation = static_cast<long long>(surfaceGeneration_.load());
   if (overflowLogged_ == generation) return;
   overflowLogged_ = generation;
   droid::Log::e(kRenderTag, kFullList);
@@ -536,19 +541,19 @@ void WorldView::publish(const float* records, int count, float originX, float or
 
 bool WorldView::frame(render::Backend* presenter, const std::vector<float>& records, int count, int,
                       int, bool) {
-  if (!presenter || !frameQuads) return false;
+  if (!presenter || !frameQuads_) return false;
   const droid::Rect a = area();
   const int n = std::clamp(count, 0, static_cast<int>(records.size() / kFloats));
-  publish(records.data(), n, static_cast<float>(a.left), static_cast<float>(a.top), *frameQuads);
+  publish(records.data(), n, static_cast<float>(a.left), static_cast<float>(a.top), *frameQuads_);
   return true;
 }
 
 // --- Touch, attachment and surface ------------------------------------------------------
 
 bool WorldView::onTouchEvent(droid::MotionEvent& event) {
-  if (event.getActionMasked() == droid::MotionEvent::ACTION_UP && latestState && host) {
+  if (event.getActionMasked() == droid::MotionEvent::ACTION_UP && latestState_ && host_) {
     const float px = event.getX(), py = event.getY();
-    const std::string speaker = nameRenderer->speakerAt(px, py);
+    const std::string speaker = nameRenderer_->speakerAt(px, py);
     const float tile = tileSize.load();
     const int x = saturate(std::floor((px - cameraX.load()) / tile));
     const float rows = (py - cameraY.load()) / tile;
@@ -559,14 +564,14 @@ bool WorldView::onTouchEvent(droid::MotionEvent& event) {
     if (rows - std::floor(rows) >= 0.5f && y < std::numeric_limits<int>::max() &&
         characterAt(x, y + 1))
       ++y;
-    host->tap(x, y, speaker);
+    host_->tap(x, y, speaker);
   }
   return true;
 }
 
 bool WorldView::characterAt(int x, int y) {
-  std::lock_guard<std::recursive_mutex> lock(sceneLock);
-  const droid::JSONObject player = Json::object(latestState, "player");
+  std::lock_guard<std::recursive_mutex> lock(sceneLock_);
+  const droid::JSONObject player = Json::object(latestState_, "player");
   const int floor = intOf(player, "floor", 0);
   const auto standing = [&](const droid::JSONObject& e) {
     if (intOf(e, "x", 0) != x || intOf(e, "y", 0) != y || intOf(e, "floor", 0) != floor)
@@ -575,7 +580,7 @@ bool WorldView::characterAt(int x, int y) {
     return kind == "npc" || kind == "monster" || kind == "player";
   };
   if (player && intOf(player, "x", 0) == x && intOf(player, "y", 0) == y) return true;
-  for (const droid::JSONObject& e : Json::list(Json::array(latestState, "entities")))
+  for (const droid::JSONObject& e : Json::list(Json::array(latestState_, "entities")))
     if (standing(e)) return true;
   return false;
 }
@@ -583,13 +588,13 @@ bool WorldView::characterAt(int x, int y) {
 void WorldView::onAttachedToWindow() {
   droid::View::onAttachedToWindow();
   surfaceCreated();
-  current = this;
+  current_ = this;
   platform::setFrameSource(this);
 }
 
 void WorldView::onDetachedFromWindow() {
-  if (current == this) {
-    current = nullptr;
+  if (current_ == this) {
+    current_ = nullptr;
     platform::setFrameSource(nullptr);
   }
   surfaceDestroyed();
@@ -602,32 +607,32 @@ void WorldView::onSizeChanged(int w, int h, int oldW, int oldH) {
 
 void WorldView::surfaceCreated() {
   platform::setFrameRate(fps.load());
-  surfaceReady = true;
-  if (backend) destroy();
-  drawGeneration = static_cast<long long>(++surfaceGeneration);
+  surfaceReady_ = true;
+  if (backend_) destroy();
+  drawGeneration_ = static_cast<long long>(++surfaceGeneration_);
 }
 
 void WorldView::surfaceDestroyed() {
-  surfaceReady = false;
-  ++surfaceGeneration;
-  drawGeneration = -1;
+  surfaceReady_ = false;
+  ++surfaceGeneration_;
+  drawGeneration_ = -1;
   destroy();
 }
 
 void WorldView::destroy() {
-  if (backend && backend == platform::backend()) {
-    for (const auto& [key, tex] : textures)
-      if (tex) backend->release(tex->id);
-    for (const auto& [key, kept] : looks)
-      if (kept.texture) backend->release(kept.texture->id);
-    for (unsigned id : nameRenderer->heldTextures()) backend->release(id);
+  if (backend_ && backend_ == platform::backend()) {
+    for (const auto& [key, tex] : textures_)
+      if (tex) backend_->release(tex->id);
+    for (const auto& [key, kept] : looks_)
+      if (kept.texture) backend_->release(kept.texture->id);
+    for (unsigned id : nameRenderer_->heldTextures()) backend_->release(id);
   }
-  backend = nullptr;
-  textures.clear();
-  looks.clear();
-  ++texturesEpoch;
-  ++looksEpoch;
-  nameRenderer->clear();
+  backend_ = nullptr;
+  textures_.clear();
+  looks_.clear();
+  ++texturesEpoch_;
+  ++looksEpoch_;
+  nameRenderer_->clear();
 }
 
 std::vector<int> WorldView::rates(droid::Context* context) {
@@ -662,10 +667,12 @@ float WorldView::sessionFps(long long frames, long long startFrames, long long n
          static_cast<float>(std::max(now - start, 1LL));
 }
 
-unsigned long long WorldView::animationDefinitions() const { return counters.load()->definitions; }
-unsigned long long WorldView::visibleAnimatedTiles() const { return counters.load()->visible; }
-unsigned long long WorldView::animatedUvTransitions() const { return counters.load()->transitions; }
-unsigned long long WorldView::animationClockSteps() const { return counters.load()->clockSteps; }
+unsigned long long WorldView::animationDefinitions() const { return counters_.load()->definitions; }
+unsigned long long WorldView::visibleAnimatedTiles() const { return counters_.load()->visible; }
+unsigned long long WorldView::animatedUvTransitions() const {
+  return counters_.load()->transitions;
+}
+unsigned long long WorldView::animationClockSteps() const { return counters_.load()->clockSteps; }
 
 // --- Camera ---------------------------------------------------------------------------------
 
@@ -705,26 +712,26 @@ void WorldView::writeCameraLog(long long now, PointF at) {
     return std::string(value ? value : "");
   }();
   if (path.empty()) return;
-  if (!cameraLog) {
+  if (!cameraLog_) {
     // A new or emptied file with the rights of every file the client makes;
     // a failed open is tried again by the next frame.
     const int fd = droid::detail::openPath(path, O_WRONLY | O_CREAT | O_TRUNC);
     if (fd < 0) return;
-    cameraLog = ::fdopen(fd, "w");
-    if (!cameraLog) {
+    cameraLog_ = ::fdopen(fd, "w");
+    if (!cameraLog_) {
       ::close(fd);
       return;
     }
     // The log is read while the client runs (a QA driver taps the cells it
     // tells): a line held back in a buffer would show a camera seconds old
     // on a slow machine.
-    std::setvbuf(cameraLog, nullptr, _IOLBF, 0);
+    std::setvbuf(cameraLog_, nullptr, _IOLBF, 0);
   }
   char line[160];
   std::snprintf(line, sizeof line, "%lld %.4f %.4f %.2f %.2f\n", now, static_cast<double>(at.x),
                 static_cast<double>(at.y), static_cast<double>(cameraX.load()),
                 static_cast<double>(cameraY.load()));
-  std::fputs(line, cameraLog);
+  std::fputs(line, cameraLog_);
 }
 
 }  // namespace orvek

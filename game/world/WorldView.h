@@ -10,8 +10,8 @@
 // the navigation for that prediction, and owns the texture cache whose
 // images are decoded on the executor "texturas".
 //
-// Threads: the UI thread, except the decoder. Locks: `renderLock` for a
-// whole render, `sceneLock` (recursive) for the state, the tracks, the
+// Threads: the UI thread, except the decoder. Locks: `renderLock_` for a
+// whole render, `sceneLock_` (recursive) for the state, the tracks, the
 // navigation and the predictor, always in that order.
 
 #include <array>
@@ -82,7 +82,7 @@ class WorldView : public droid::View, public platform::FrameSource {
             droid::JSONObject world, Host* host);
   ~WorldView() override;
 
-  // --- State intake (UI thread, sceneLock) -------------------------------------
+  // --- State intake (UI thread, sceneLock_) -------------------------------------
 
   void accept(const droid::JSONObject& state);
   void accept(const droid::JSONObject& state, bool welcome);
@@ -178,7 +178,7 @@ class WorldView : public droid::View, public platform::FrameSource {
     // pixels, else in the name font's pixels.
     float width = 0;
     bool widthRead = false;
-    // The actor pass that copied the kept label last (labelFrames) and the
+    // The actor pass that copied the kept label last (labelFrames_) and the
     // index of the copy among its labels, which the spares of the next
     // pass tell apart (see copyLabel).
     unsigned long long copiedIn = 0;
@@ -344,7 +344,7 @@ class WorldView : public droid::View, public platform::FrameSource {
   // --- Labels (WorldViewLabels.cpp) -----------------------------------------------------
 
   // The current display names (never null once constructed).
-  std::shared_ptr<const NativeNameRendererNames> displayNames() const { return names.load(); }
+  std::shared_ptr<const NativeNameRendererNames> displayNames() const { return names_.load(); }
   // Appends the overhead label of a drawn actor that is not a corpse, at the
   // anchor (x, y); `own` for the player's own record.
   void label(const droid::JSONObject& actor, float x, float y, bool own,
@@ -420,13 +420,13 @@ class WorldView : public droid::View, public platform::FrameSource {
     droid::JSONObject warStyle{nullptr};
     bool styled = false;
     // A player's look and its texture key (read when first drawn), and its
-    // entry in `looks` once found there, while `looksEpoch` is `lookEpoch`.
+    // entry in `looks_` once found there, while `looksEpoch_` is `lookEpoch`.
     bool looked = false;
     CharacterLook look;
     std::string lookKey;
     LookTexture* lookEntry = nullptr;
     unsigned long long lookEpoch = 0;
-    // A pet's card texture once found, while `texturesEpoch` is
+    // A pet's card texture once found, while `texturesEpoch_` is
     // `cardEpoch`; its "labelHeight" and "right", each read when first
     // needed.
     std::shared_ptr<Texture> cardTexture;
@@ -498,7 +498,7 @@ class WorldView : public droid::View, public platform::FrameSource {
              std::vector<Label>& labels);
   // The actor pass of a frame: the actors of the player's floor within
   // kCullMargin tiles of the view, in drawing order, each with its target
-  // frame, into `labels` (emptied first).
+  // frame, into `labels_` (emptied first).
   void drawActors(const droid::JSONObject& player, int floor, long long now);
   // Ask the memory for a scene actor a few places ahead of the one drawn,
   // and for what it holds (its track, its kept label).
@@ -565,45 +565,45 @@ class WorldView : public droid::View, public platform::FrameSource {
   static float sessionFps(long long frames, long long startFrames, long long now, long long start);
 
   // The world view that is attached and is the host's frame source.
-  static WorldView* current;
+  static WorldView* current_;
 
   // --- Members ---------------------------------------------------------------------------
 
   std::shared_ptr<Updater> updater_;
-  droid::JSONObject catalog{nullptr};
-  droid::JSONObject world{nullptr};
-  Host* host = nullptr;
+  droid::JSONObject catalog_{nullptr};
+  droid::JSONObject world_{nullptr};
+  Host* host_ = nullptr;
   // What the war scene draws through (WorldViewWar.cpp), made on first use.
   GuildScene::Canvas& war();
   class WarCanvas;
-  std::unique_ptr<GuildScene::Canvas> warCanvas;
+  std::unique_ptr<GuildScene::Canvas> warCanvas_;
   // Catalogue entries under "npcs/" + id and "monsters/" + id.
-  std::unordered_map<std::string, droid::JSONObject> definitions;
-  droid::JSONObject latestState{nullptr};
-  std::atomic<std::shared_ptr<const NativeNameRendererNames>> names;
-  float worldScale = 0;
-  float characterHeight = 0;
-  render::Backend* backend = nullptr;
-  CharacterArt characterArt;
-  TextureMap textures;
-  std::unique_ptr<droid::Executor> decoder;
+  std::unordered_map<std::string, droid::JSONObject> definitions_;
+  droid::JSONObject latestState_{nullptr};
+  std::atomic<std::shared_ptr<const NativeNameRendererNames>> names_;
+  float worldScale_ = 0;
+  float characterHeight_ = 0;
+  render::Backend* backend_ = nullptr;
+  CharacterArt characterArt_;
+  TextureMap textures_;
+  std::unique_ptr<droid::Executor> decoder_;
   // Past this many effect keys started (Records::seenEffects) those that the
   // latest state no longer lists are forgotten.
   static constexpr size_t kSeenEffects = 4000;
-  std::vector<Fx> effects;
-  NativeStepMotion motion;
-  std::optional<NativeStepMotion::Sample> playerFrame;
-  droid::JSONObject lastState{nullptr};
-  std::unordered_set<long long> navigationCells;
-  int navigationFloor = -1;
-  OverheadSpeech speech;
-  std::shared_ptr<CombatVisuals> combatVisuals;
+  std::vector<Fx> effects_;
+  NativeStepMotion motion_;
+  std::optional<NativeStepMotion::Sample> playerFrame_;
+  droid::JSONObject lastState_{nullptr};
+  std::unordered_set<long long> navigationCells_;
+  int navigationFloor_ = -1;
+  OverheadSpeech speech_;
+  std::shared_ptr<CombatVisuals> combatVisuals_;
   // Names, bars, hints and speech bubbles above the actors.
-  std::shared_ptr<NativeNameRenderer> nameRenderer;
-  std::atomic<std::shared_ptr<const AnimationCounters>> counters;
-  unsigned long long clockSteps = 0;
+  std::shared_ptr<NativeNameRenderer> nameRenderer_;
+  std::atomic<std::shared_ptr<const AnimationCounters>> counters_;
+  unsigned long long clockSteps_ = 0;
 
-  std::string terrainKey;
+  std::string terrainKey_;
 
   // --- Tiles, tilesets and lights (WorldViewTiles.cpp) -----------------------------------
 
@@ -657,17 +657,17 @@ class WorldView : public droid::View, public platform::FrameSource {
   // The light kind number of a global id, -1 for none.
   int tileLight(long long gid) const;
 
-  std::vector<Sheet> sheets;
-  std::vector<TileDraw> tileDraws;
-  Daylight dayCycle;
+  std::vector<Sheet> sheets_;
+  std::vector<TileDraw> tileDraws_;
+  Daylight dayCycle_;
 
-  droid::JSONObject frameState{nullptr};
+  droid::JSONObject frameState_{nullptr};
   // The overhead labels of the frame being rendered, in drawing order; the
   // actor pass fills them, the names pass draws them.
-  std::vector<Label> labels;
+  std::vector<Label> labels_;
   // The labels of the frame before, whose texts keep their room for the
   // next frame's (a steady frame makes its labels without allocating).
-  std::vector<Label> spareLabels;
+  std::vector<Label> spareLabels_;
   // The room a label made anew gives the texts that may pass the short-string
   // length (a speech key, a type, an id, a name), so that the spares it
   // becomes take the next frames' texts as they come without allocating.
@@ -720,9 +720,9 @@ class WorldView : public droid::View, public platform::FrameSource {
   CoverGrid covered_;
   // The actors of the frame being rendered and their drawing-order keys
   // (kept for their capacity).
-  std::vector<droid::JSONObject> frameActors;
+  std::vector<droid::JSONObject> frameActors_;
   // The versions given to kept labels so far.
-  unsigned long long labelVersions = 0;
+  unsigned long long labelVersions_ = 0;
   struct OrderKey {
     int plane;
     float y;
@@ -747,7 +747,7 @@ class WorldView : public droid::View, public platform::FrameSource {
   struct KeptLabel {
     bool own = false;
     bool genesis = false;
-    // A number of its own for each label kept (from labelVersions).
+    // A number of its own for each label kept (from labelVersions_).
     unsigned long long version = 0;
     Label label{std::string(), std::string(), 0, 0, 0, 0, false};
     LabelMeasure measure;
@@ -763,7 +763,7 @@ class WorldView : public droid::View, public platform::FrameSource {
     bool kept = false;
     // Another player of the entities, who carries a light.
     bool lit = false;
-    // A row the catalogue has no drawing for (see refusedRows).
+    // A row the catalogue has no drawing for (see refusedRows_).
     bool refused = false;
     // A magic wall, whose foot is its cell's.
     bool wall = false;
@@ -791,9 +791,9 @@ class WorldView : public droid::View, public platform::FrameSource {
     }
   };
   // Each held on its own, so that the states move handles, not actors.
-  std::vector<std::unique_ptr<SceneActor>> sceneActors;
+  std::vector<std::unique_ptr<SceneActor>> sceneActors_;
   // What the frames' passes over every scene actor read of it, in the
-  // order of sceneActors and made with it at each state: its floor and
+  // order of sceneActors_ and made with it at each state: its floor and
   // flags, and the box its track spans (the larger and the smaller of its
   // ends, as CellBounds::holds compares them) and where the track ends.
   struct SceneSpan {
@@ -810,7 +810,7 @@ class WorldView : public droid::View, public platform::FrameSource {
     bool tracked = false;
     bool pet = false;
   };
-  std::vector<SceneSpan> sceneSpans;
+  std::vector<SceneSpan> sceneSpans_;
   // The scene actors of the state before, found by their rows' identity
   // (open addressing; kept for its room): the place of each in the list,
   // from the rows of its spans (a span without a row is left out).
@@ -830,7 +830,7 @@ class WorldView : public droid::View, public platform::FrameSource {
   SceneActor* sceneOf(const droid::JSONObject::Impl* row);
   // The scene actors of a state's rows as the state before left them, found
   // where the rows before them were (rows keep their order), then a few
-  // places around, then, past a run of misses, through rowIndex: the
+  // places around, then, past a run of misses, through rowIndex_: the
   // holder of the row's scene actor, nullptr for a row it had not; the
   // holder is empty once its scene actor was taken.
   struct PreviousRows {
@@ -844,7 +844,7 @@ class WorldView : public droid::View, public platform::FrameSource {
     bool indexed = false;
     std::unique_ptr<SceneActor>* find(const droid::JSONObject::Impl* row);
   };
-  // Makes sceneSpans from sceneActors, and one span.
+  // Makes sceneSpans_ from sceneActors_, and one span.
   void spanScene();
   // The steps of updateTracks for a new state.
   size_t gatherRows(const droid::JSONObject& state, const droid::JSONObject& player,
@@ -857,7 +857,7 @@ class WorldView : public droid::View, public platform::FrameSource {
   void startEffects(const droid::JSONObject& state, long long now);
   static void span(const SceneActor& scene, SceneSpan& span);
   static void spanTrack(const Track& track, SceneSpan& span);
-  // The identity of frameState's player row; null without one.
+  // The identity of frameState_'s player row; null without one.
   const droid::JSONObject::Impl* framePlayerRow() const;
   // The position and the foot of an actor whose scene entry (null for
   // none) is known.
@@ -865,14 +865,14 @@ class WorldView : public droid::View, public platform::FrameSource {
   PointF footOf(const droid::JSONObject& actor, const SceneActor* scene, long long t);
   // The rows of the latest states whose kind or type has no drawing in the
   // catalogue, each held so that its identity stays its own: a frame passes
-  // over them until a state brings the row changed. `refusalsToMark` says
+  // over them until a state brings the row changed. `refusalsToMark_` says
   // that some are not yet marked on their scene actors.
-  std::unordered_map<const droid::JSONObject::Impl*, droid::JSONObject> refusedRows;
+  std::unordered_map<const droid::JSONObject::Impl*, droid::JSONObject> refusedRows_;
   // The verdicts that refused a row so far (one per row version while the
   // frames pass over refused rows).
-  unsigned long long rowsRefused = 0;
+  unsigned long long rowsRefused_ = 0;
   // The definition of a creature's row; a row without one is refused
-  // (kept in refusedRows) before the failure goes on.
+  // (kept in refusedRows_) before the failure goes on.
   droid::JSONObject drawnDefinition(const droid::JSONObject& actor);
   // The cells of the frame being drawn, with kCullMargin around them.
   struct CellBounds {
@@ -880,7 +880,7 @@ class WorldView : public droid::View, public platform::FrameSource {
     bool holds(const Track& track) const;
     bool holds(const SceneSpan& span) const;
   };
-  CellBounds frameCells;
+  CellBounds frameCells_;
   // Tiles around the view inside which an actor is drawn: its sprite, name
   // and bubble reach this far above its cell, and a player's light as far
   // around.
@@ -891,13 +891,13 @@ class WorldView : public droid::View, public platform::FrameSource {
   // attachment.
   static constexpr size_t kDrawnActors = 1500;
   // The squared distance to the player of each scene actor of the frame
-  // (its index in sceneActors), for choosing the nearest (kept for its
+  // (its index in sceneActors_), for choosing the nearest (kept for its
   // capacity).
   struct Nearness {
     float distance;
     std::uint32_t index;
   };
-  // Keeps the kDrawnActors entries of `nearness` nearest to the player, in
+  // Keeps the kDrawnActors entries of `nearness_` nearest to the player, in
   // their order; `inView` is the number of scene actors in view, for the log.
   void keepNearest(size_t inView);
   // Whether `a` comes before `b` among the nearest: the smaller distance (one
@@ -914,12 +914,12 @@ class WorldView : public droid::View, public platform::FrameSource {
   // further than kCrowdReach from where it ends, or ends farther than
   // kCrowdWindow tiles from the player.
   struct CrowdGrid {
-    // The state it was made for (stateSerial; 0 for none).
+    // The state it was made for (stateSerial_; 0 for none).
     unsigned long long state = 0;
     // The tile of its first cell, and its cells across and down.
     long long left = 0, top = 0;
     long long columns = 0, rows = 0;
-    // The spans (their places in sceneSpans) of each cell, cell by cell:
+    // The spans (their places in sceneSpans_) of each cell, cell by cell:
     // those of cell c are members[start[c]] to members[start[c + 1]].
     std::vector<std::uint32_t> start, members, always;
     // A frame's count of the actors found by the ring of cells past which
@@ -928,19 +928,19 @@ class WorldView : public droid::View, public platform::FrameSource {
   };
   static constexpr float kCrowdReach = 2;
   static constexpr long long kCrowdWindow = 256;
-  // Makes crowdGrid for the current spans, the player at `at`.
+  // Makes crowdGrid_ for the current spans, the player at `at`.
   void indexCrowd(PointF at);
-  // Fills `nearness` with the scene actors of the floor in frameCells (the
+  // Fills `nearness_` with the scene actors of the floor in frameCells_ (the
   // player and the kept ones among them) as the pass over every span would:
   // the kDrawnActors nearest to `at`, all when fewer, in their order.
   void cullCrowd(int floor, PointF at);
-  // Whether the span is drawn on the floor of this frame (frameCells).
+  // Whether the span is drawn on the floor of this frame (frameCells_).
   bool culledIn(const SceneSpan& span, int floor) const {
-    return !span.refused && span.floor == floor && (span.kept || frameCells.holds(span));
+    return !span.refused && span.floor == floor && (span.kept || frameCells_.holds(span));
   }
   // Its squared distance to `at` among the nearest (0 for the kept).
   static float distanceTo(const SceneSpan& span, PointF at);
-  // The scene actors of the floor in frameCells, every span looked at.
+  // The scene actors of the floor in frameCells_, every span looked at.
   size_t countInView(int floor) const;
 
   // The other players' lights (WorldViewCrowd.cpp): each place where some of
@@ -975,16 +975,16 @@ class WorldView : public droid::View, public platform::FrameSource {
   };
   // The spans the last frame's cull looked at, and the tracks and places its
   // light pass looked at.
-  size_t crowdLooked = 0, lightsLooked = 0;
-  // Makes crowdLights for the current spans at `now`.
+  size_t crowdLooked_ = 0, lightsLooked_ = 0;
+  // Makes crowdLights_ for the current spans at `now`.
   void indexLights(long long now);
   // The span's track at rest at `now`, where it rests (what its sample
   // gives from then on); false while it is on its way.
   static bool restsAt(const SceneSpan& span, long long now, PointF& at);
   // Adds a lit span at rest at `at` to its place.
   void settleLight(std::uint32_t listed, PointF at);
-  // Adds to dayCycle the light of every other player of the floor whose
-  // track's box meets frameCells, as the pass over every lit span would.
+  // Adds to dayCycle_ the light of every other player of the floor whose
+  // track's box meets frameCells_, as the pass over every lit span would.
   void crowdLightsOf(int floor, long long now);
   // The character looks as textures, at most kLookTextures: a new look
   // replaces the one drawn least recently (never one of the frame being
@@ -995,9 +995,9 @@ class WorldView : public droid::View, public platform::FrameSource {
     std::shared_ptr<Texture> texture;
     unsigned long long drawn = 0;
   };
-  std::unordered_map<std::string, LookTexture> looks;
-  // The frames rendered so far (the clock of `looks`).
-  unsigned long long renderCount = 0;
+  std::unordered_map<std::string, LookTexture> looks_;
+  // The frames rendered so far (the clock of `looks_`).
+  unsigned long long renderCount_ = 0;
   // The texture of the look whose key is `key`; none when every kept look
   // is in this frame already.
   std::shared_ptr<Texture> lookTexture(const CharacterLook& look, const std::string& key);
@@ -1005,95 +1005,95 @@ class WorldView : public droid::View, public platform::FrameSource {
   const std::shared_ptr<Texture>& lookTexture(ActorRead& read);
   // Unknown server values and skipped rows already logged (at most
   // kLoggedKinds), and whether the line past the bound was written.
-  std::unordered_set<std::string> unknownLogged;
-  bool unknownCapped = false;
+  std::unordered_set<std::string> unknownLogged_;
+  bool unknownCapped_ = false;
   // The row kinds without a drawing seen so far (at most kLoggedKinds).
-  std::unordered_set<std::string> drawlessKinds;
+  std::unordered_set<std::string> drawlessKinds_;
   // Whether a state's row is of a kind without a drawing (not the player's
   // own, not a structure of the guild war); the kind told once.
   bool drawless(const droid::JSONObject& actor, const std::string& kind,
                 const droid::JSONObject& player);
-  long long acceptTime = 0;
+  long long acceptTime_ = 0;
 
-  std::atomic<bool> surfaceReady{false};
-  std::unordered_set<std::string> movementEvents;
-  std::unordered_set<long long> closedCells;
-  std::string navigationKey;
-  unsigned long long definitionCount = 0;
-  unsigned long long visibleCount = 0;
-  unsigned long long transitionCount = 0;
-  long long lastClock = std::numeric_limits<long long>::min();
+  std::atomic<bool> surfaceReady_{false};
+  std::unordered_set<std::string> movementEvents_;
+  std::unordered_set<long long> closedCells_;
+  std::string navigationKey_;
+  unsigned long long definitionCount_ = 0;
+  unsigned long long visibleCount_ = 0;
+  unsigned long long transitionCount_ = 0;
+  long long lastClock_ = std::numeric_limits<long long>::min();
   // Tiles: the map's tile records in drawing order and their terrain key.
   // The tile passes (WorldViewTiles.cpp) own the rest of the tile state.
-  std::vector<droid::JSONObject> terrainTiles;
-  droid::JSONObject pendingMap{nullptr};
-  std::unordered_map<long long, Sheet*> sheetIndex;
-  std::unordered_map<long long, TileArt> tileArts;
-  std::unordered_map<long long, long long> lastUv;
-  GateMotion gateMotion;
+  std::vector<droid::JSONObject> terrainTiles_;
+  droid::JSONObject pendingMap_{nullptr};
+  std::unordered_map<long long, Sheet*> sheetIndex_;
+  std::unordered_map<long long, TileArt> tileArts_;
+  std::unordered_map<long long, long long> lastUv_;
+  GateMotion gateMotion_;
   // The actor passes so far, and where the last one's labels went among
-  // the spares: the label at index i of `spareFrom` labels is the spare at
-  // `spareBase` + `spareFrom` - 1 - i.
-  unsigned long long labelFrames = 0;
-  size_t spareBase = 0, spareFrom = 0;
-  std::unordered_map<const droid::JSONObject::Impl*, RowReading> rowReadings;
-  std::string nameBuffer;
+  // the spares: the label at index i of `spareFrom_` labels is the spare at
+  // `spareBase_` + `spareFrom_` - 1 - i.
+  unsigned long long labelFrames_ = 0;
+  size_t spareBase_ = 0, spareFrom_ = 0;
+  std::unordered_map<const droid::JSONObject::Impl*, RowReading> rowReadings_;
+  std::string nameBuffer_;
   // Kept buffers of a frame's lookups: a pet's card, a definition's key.
-  std::string petCard;
-  mutable std::string definitionKey;
+  std::string petCard_;
+  mutable std::string definitionKey_;
   std::vector<droid::Rect> coverRects_;
-  std::vector<OrderKey> orderKeys, spareKeys;
-  std::vector<droid::JSONObject> orderedActors;
+  std::vector<OrderKey> orderKeys_, spareKeys_;
+  std::vector<droid::JSONObject> orderedActors_;
   // The scene actors of the rows in the order actorOrder left them (null
-  // for a row of none), and of frameActors before the order.
-  std::vector<const SceneActor*> orderedScenes, frameScenes;
+  // for a row of none), and of frameActors_ before the order.
+  std::vector<const SceneActor*> orderedScenes_, frameScenes_;
   // The calls of actorOrder so far (plus one), and the keys of the last.
-  unsigned long long orderSerial = 1;
-  size_t orderedCount = 0;
-  std::vector<std::uint32_t> orderPlaces;
-  RowIndex rowIndex;
+  unsigned long long orderSerial_ = 1;
+  size_t orderedCount_ = 0;
+  std::vector<std::uint32_t> orderPlaces_;
+  RowIndex rowIndex_;
   // The scene actors of the latest state by their rows' identity, so that
   // a frame finds an actor's track without reading its id.
-  RowIndex sceneIndex;
-  bool sceneIndexed = false;
-  // The player row of frameState, read once per frame (see framePlayerRow).
+  RowIndex sceneIndex_;
+  bool sceneIndexed_ = false;
+  // The player row of frameState_, read once per frame (see framePlayerRow).
   droid::JSONObject framePlayer_{nullptr};
   droid::JSONObject framePlayerOf_{nullptr};
   // The states taken so far, the scene actors of the one before while a
   // new one is read, its actors and pets, and its player's id (all kept for
   // their room).
-  unsigned long long stateSerial = 0;
-  std::vector<std::unique_ptr<SceneActor>> previousActors;
-  std::vector<SceneSpan> previousSpans;
+  unsigned long long stateSerial_ = 0;
+  std::vector<std::unique_ptr<SceneActor>> previousActors_;
+  std::vector<SceneSpan> previousSpans_;
   // A state's rows and their pets while it is read, where their handles are
   // held, and the pets read anew.
-  std::vector<const droid::JSONObject*> stateActors, statePets;
-  std::vector<droid::JSONObject> freshPets;
-  std::string previousSelf;
-  bool refusalsToMark = false;
-  std::vector<Nearness> nearness;
-  CrowdGrid crowdGrid;
-  CrowdLights crowdLights;
+  std::vector<const droid::JSONObject*> stateActors_, statePets_;
+  std::vector<droid::JSONObject> freshPets_;
+  std::string previousSelf_;
+  bool refusalsToMark_ = false;
+  std::vector<Nearness> nearness_;
+  CrowdGrid crowdGrid_;
+  CrowdLights crowdLights_;
   // The sheet path of each catalogue sprite record drawn so far (the record
   // is held, so its identity stays its own).
   std::unordered_map<const droid::JSONObject::Impl*, std::pair<droid::JSONObject, std::string>>
-      spriteUrls;
-  // Steps each time an entry of `looks`, or every entry of `textures`, may
+      spriteUrls_;
+  // Steps each time an entry of `looks_`, or every entry of `textures_`, may
   // have gone: a row's read that found one under an earlier count looks
   // again. Starts above 0, the count of a read that found nothing.
-  unsigned long long looksEpoch = 1, texturesEpoch = 1;
+  unsigned long long looksEpoch_ = 1, texturesEpoch_ = 1;
   // Support-effect anchors of this frame by actor record.
-  std::unordered_map<const droid::JSONObject::Impl*, PointF> supportAnchors;
-  std::mutex renderLock;
-  long long rateStart = 0;
-  unsigned long long rateStartFrames = 0;
-  std::atomic<unsigned long long> surfaceGeneration{0};
+  std::unordered_map<const droid::JSONObject::Impl*, PointF> supportAnchors_;
+  std::mutex renderLock_;
+  long long rateStart_ = 0;
+  unsigned long long rateStartFrames_ = 0;
+  std::atomic<unsigned long long> surfaceGeneration_{0};
   // The QA camera log, null unless enabled; each line goes out whole as the
   // frame writes it.
-  std::FILE* cameraLog = nullptr;
-  std::recursive_mutex sceneLock;
-  std::vector<float>* frameQuads = nullptr;
-  long long drawGeneration = -1;
+  std::FILE* cameraLog_ = nullptr;
+  std::recursive_mutex sceneLock_;
+  std::vector<float>* frameQuads_ = nullptr;
+  long long drawGeneration_ = -1;
 
   // What the frames keep of themselves (WorldViewRecords.h): the texture
   // decodes, the actors' tracks, the effects seen, the scene's quad list.

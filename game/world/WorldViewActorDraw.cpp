@@ -92,7 +92,7 @@ bool firstOfKind(std::unordered_set<std::string>& logged, bool& capped, const st
 }  // namespace
 
 void WorldView::unknown(const std::string& key, const std::string& what) {
-  if (firstOfKind(unknownLogged, unknownCapped, key, kLoggedKinds)) {
+  if (firstOfKind(unknownLogged_, unknownCapped_, key, kLoggedKinds)) {
     droid::Log::w(kTag, plaintext::cut(what, KindLog::kQuoted));
   }
 }
@@ -100,7 +100,7 @@ void WorldView::unknown(const std::string& key, const std::string& what) {
 void WorldView::skipped(const std::string& what, const std::exception& failure) {
   // The values a failure quotes are cut, in the line and in its key.
   const std::string line = plaintext::cut(what + " skipped: " + failure.what(), KindLog::kQuoted);
-  if (!firstOfKind(unknownLogged, unknownCapped, line, kLoggedKinds)) return;
+  if (!firstOfKind(unknownLogged_, unknownCapped_, line, kLoggedKinds)) return;
   droid::Log::w(kTag, line);
   FailureLog::record(getContext(), "world", failure);
 }
@@ -145,70 +145,70 @@ void WorldView::drawActors(const droid::JSONObject& player, int floor, long long
   // The actors of the floor in view or near it: the rest are passed over
   // before any per-actor work, whatever their number.
   const float tile = tileSize.load(), ox = cameraX.load(), oy = cameraY.load();
-  frameCells = CellBounds{-ox / tile - kCullMargin, (getWidth() - ox) / tile + kCullMargin,
-                          -oy / tile - kCullMargin, (getHeight() - oy) / tile + kCullMargin};
-  frameActors.clear();
-  nearness.clear();
+  frameCells_ = CellBounds{-ox / tile - kCullMargin, (getWidth() - ox) / tile + kCullMargin,
+                           -oy / tile - kCullMargin, (getHeight() - oy) / tile + kCullMargin};
+  frameActors_.clear();
+  nearness_.clear();
   const PointF at = position(player, now);
-  if (refusalsToMark) {
-    for (size_t listed = 0; listed < sceneActors.size(); ++listed) {
-      SceneActor& scene = *sceneActors[listed];
-      if (!scene.refused) scene.refused = refusedRows.count(scene.actor.identity()) != 0;
-      sceneSpans[listed].refused = scene.refused;
+  if (refusalsToMark_) {
+    for (size_t listed = 0; listed < sceneActors_.size(); ++listed) {
+      SceneActor& scene = *sceneActors_[listed];
+      if (!scene.refused) scene.refused = refusedRows_.count(scene.actor.identity()) != 0;
+      sceneSpans_[listed].refused = scene.refused;
     }
-    refusalsToMark = false;
+    refusalsToMark_ = false;
   }
   // The scene actors themselves are read only for the actors kept, found
   // nearest first through the grid of the state's tracks.
   cullCrowd(floor, at);
-  frameScenes.clear();
-  for (const Nearness& n : nearness) {
-    const SceneActor* scene = sceneActors[n.index].get();
-    frameActors.push_back(scene->actor);
-    frameScenes.push_back(scene);
+  frameScenes_.clear();
+  for (const Nearness& n : nearness_) {
+    const SceneActor* scene = sceneActors_[n.index].get();
+    frameActors_.push_back(scene->actor);
+    frameScenes_.push_back(scene);
   }
   // The combat visuals' walls stand among the actors.
-  for (const droid::JSONObject& wall : combatVisuals->walls) {
-    if (intOf(wall, "floor", 0) == floor) frameActors.push_back(wall);
+  for (const droid::JSONObject& wall : combatVisuals_->walls) {
+    if (intOf(wall, "floor", 0) == floor) frameActors_.push_back(wall);
   }
-  guildScene.prepare(war(), player.optJSONObject("gvg"), frameActors, now, floor);
-  actorOrder(frameActors, now, player.optString("id"), frameScenes);
-  const TargetFrames frames = targetFrames(player, frameActors, &orderedScenes);
-  for (size_t i = 0; i < frameActors.size(); ++i) {
+  guildScene.prepare(war(), player.optJSONObject("gvg"), frameActors_, now, floor);
+  actorOrder(frameActors_, now, player.optString("id"), frameScenes_);
+  const TargetFrames frames = targetFrames(player, frameActors_, &orderedScenes_);
+  for (size_t i = 0; i < frameActors_.size(); ++i) {
     // The scene actors a few places on, and then their tracks and kept
     // labels, are fetched ahead: each is a block of its own.
-    if (i + kAhead < orderedScenes.size()) fetchAhead(orderedScenes[i + kAhead]);
-    if (i + kAhead / 2 < orderedScenes.size()) fetchHeld(orderedScenes[i + kAhead / 2]);
-    const droid::JSONObject& each = frameActors[i];
+    if (i + kAhead < orderedScenes_.size()) fetchAhead(orderedScenes_[i + kAhead]);
+    if (i + kAhead / 2 < orderedScenes_.size()) fetchHeld(orderedScenes_[i + kAhead / 2]);
+    const droid::JSONObject& each = frameActors_[i];
     // One actor that cannot be drawn is left out whole, the others are not.
     const int records = records_->quadCount;
-    const size_t labelled = labels.size();
+    const size_t labelled = labels_.size();
     try {
       if (!frames.empty()) {
         const auto found = frames.find(each.identity());
         if (found != frames.end()) frame(each, now, found->second);
       }
-      actor(each, orderedScenes[i], now, labels);
+      actor(each, orderedScenes_[i], now, labels_);
     } catch (const std::exception& e) {
       records_->quadCount = records;
       partner_ = Partner::None;
-      labels.erase(labels.begin() + static_cast<std::ptrdiff_t>(labelled), labels.end());
+      labels_.erase(labels_.begin() + static_cast<std::ptrdiff_t>(labelled), labels_.end());
       skipped("Actor " + each.optString("kind"), e);
     }
   }
 }
 
 void WorldView::keepNearest(size_t inView) {
-  const long long generation = static_cast<long long>(surfaceGeneration.load());
+  const long long generation = static_cast<long long>(surfaceGeneration_.load());
   if (crowdLogged_ != generation) {
     crowdLogged_ = generation;
     droid::Log::w(kTag, "Cena com " + std::to_string(inView) + " atores em vista: desenhados os " +
                             std::to_string(kDrawnActors) + " mais próximos do jogador.");
   }
   // Nearest first, the earlier of equals; the caller puts them in order.
-  const auto last = nearness.begin() + static_cast<std::ptrdiff_t>(kDrawnActors);
-  std::nth_element(nearness.begin(), last, nearness.end(), nearer);
-  nearness.erase(last, nearness.end());
+  const auto last = nearness_.begin() + static_cast<std::ptrdiff_t>(kDrawnActors);
+  std::nth_element(nearness_.begin(), last, nearness_.end(), nearer);
+  nearness_.erase(last, nearness_.end());
 }
 
 void WorldView::actor(const droid::JSONObject& actor, long long now, std::vector<Label>& out) {
@@ -254,9 +254,9 @@ void WorldView::actor(const droid::JSONObject& actor, const SceneActor* scene, l
       path += ".webp";
       read.card = std::move(path);
     }
-    if (read.cardEpoch != texturesEpoch) {
+    if (read.cardEpoch != texturesEpoch_) {
       read.cardTexture = texture(read.card);
-      if (read.cardTexture) read.cardEpoch = texturesEpoch;
+      if (read.cardTexture) read.cardEpoch = texturesEpoch_;
     }
     const std::shared_ptr<Texture>& card = read.cardTexture;
     if (!card) return;
@@ -289,7 +289,7 @@ void WorldView::actor(const droid::JSONObject& actor, const SceneActor* scene, l
   }
 
   if (read.kind == Kind::MagicWall) {
-    combatVisuals->drawWall(actor, now);
+    combatVisuals_->drawWall(actor, now);
     return;
   }
 
@@ -331,13 +331,13 @@ void WorldView::actor(const droid::JSONObject& actor, const SceneActor* scene, l
 
   const std::string& id = read.id;
   const std::string& state = animationState(actor, read, track, now);
-  const std::string& direction = own ? playerFrame.value().direction : read.direction;
+  const std::string& direction = own ? playerFrame_.value().direction : read.direction;
   const PointF foot = footOf(actor, scene, now);
   const float fx = foot.x * tile + ox;
   float fy = foot.y * tile + oy;
   if (read.kind != Kind::Npc) {
     const PointF at = positionOf(actor, scene, now);
-    combatVisuals->attackerSquare(id, at.x, at.y, now);
+    combatVisuals_->attackerSquare(id, at.x, at.y, now);
   }
 
   float body = 0;
@@ -354,15 +354,15 @@ void WorldView::actor(const droid::JSONObject& actor, const SceneActor* scene, l
     }
     drawPlayer(actor, read, state, direction, track, own, now, fx, fy);
     if (style) guildScene.cosmetics(war(), style, now, fx, fy, direction, false);
-    body = characterHeight;
+    body = characterHeight_;
   } else {
     if (!read.definition) read.definition = drawnDefinition(actor);
     const droid::JSONObject& definition = read.definition;
     const droid::JSONObject sprite = WorldView::sprite(definition, state);
-    auto known = spriteUrls.find(sprite.identity());
-    if (known == spriteUrls.end())
+    auto known = spriteUrls_.find(sprite.identity());
+    if (known == spriteUrls_.end())
       known =
-          spriteUrls.emplace(sprite.identity(), std::pair(sprite, sprite.optString("url"))).first;
+          spriteUrls_.emplace(sprite.identity(), std::pair(sprite, sprite.optString("url"))).first;
     const std::string& url = known->second.second;
     if (url.empty()) return;
     const int row = WorldView::direction(sprite.optJSONArray("directions"), direction);
@@ -377,7 +377,7 @@ void WorldView::actor(const droid::JSONObject& actor, const SceneActor* scene, l
   label(actor, scene, read, std::round(fx), std::round(fy - (body + 0.12f) * tile), own, out);
   if (out.size() > made) {
     // As wide as the cell (a larger sprite as much wider), as tall as drawn.
-    const float half = 0.4f * tile * std::max(body / std::max(characterHeight, 0.5f), 1.0f);
+    const float half = 0.4f * tile * std::max(body / std::max(characterHeight_, 0.5f), 1.0f);
     out.back().body = {fx - half, fy - body * tile, fx + half, fy};
   }
   if (read.gvgKind && !(own ? warLabel(actor, own) : read.othersWarLabel)) {
@@ -394,9 +394,9 @@ droid::JSONObject WorldView::drawnDefinition(const droid::JSONObject& actor) {
   try {
     return actorDefinition(actor);
   } catch (const droid::IllegalStateException&) {
-    refusedRows.emplace(actor.identity(), actor);
-    ++rowsRefused;
-    refusalsToMark = true;
+    refusedRows_.emplace(actor.identity(), actor);
+    ++rowsRefused_;
+    refusalsToMark_ = true;
     throw;
   }
 }
@@ -412,7 +412,7 @@ void WorldView::drawPlayer(const droid::JSONObject& actor, ActorRead& read,
                            const std::string& state, const std::string& direction,
                            const Track* track, bool isSelf, long long now, float x, float y) {
   if (!read.looked) {
-    read.look = characterArt.look(actor.optJSONObject("wardrobe"));
+    read.look = characterArt_.look(actor.optJSONObject("wardrobe"));
     // The key of CharacterArt::key.
     read.lookKey = "#character/";
     const int parts[] = {read.look.character, read.look.hue, read.look.saturation,
@@ -430,7 +430,7 @@ void WorldView::drawPlayer(const droid::JSONObject& actor, ActorRead& read,
   int column = 1;
   if (state == "walk") {
     if (isSelf) {
-      const NativeStepMotion::Sample& sample = playerFrame.value();
+      const NativeStepMotion::Sample& sample = playerFrame_.value();
       column = CharacterPack::walkColumn(sample.walkTime, sample.stepDuration);
     } else if (track) {
       column =
@@ -445,7 +445,7 @@ void WorldView::drawPlayer(const droid::JSONObject& actor, ActorRead& read,
   } catch (const std::invalid_argument&) {
     unknown("Unknown player facing: " + direction);
   }
-  const float s = worldScale;
+  const float s = worldScale_;
   const float w = 16 * s, h = 20 * s;
   const float left = std::floor(x - w / 2 + 0.5f), bottom = std::floor(y + 0.5f);
   quad(block, left, bottom - h, w, h, static_cast<float>(16 * column), static_cast<float>(20 * row),
@@ -454,40 +454,40 @@ void WorldView::drawPlayer(const droid::JSONObject& actor, ActorRead& read,
 
 const std::shared_ptr<WorldView::Texture>& WorldView::lookTexture(ActorRead& read) {
   static const std::shared_ptr<Texture> none;
-  if (read.lookEntry == nullptr || read.lookEpoch != looksEpoch) {
+  if (read.lookEntry == nullptr || read.lookEpoch != looksEpoch_) {
     read.lookEntry = nullptr;
     if (!lookTexture(read.look, read.lookKey)) return none;
-    read.lookEntry = &looks.find(read.lookKey)->second;
-    read.lookEpoch = looksEpoch;
+    read.lookEntry = &looks_.find(read.lookKey)->second;
+    read.lookEpoch = looksEpoch_;
     return read.lookEntry->texture;
   }
-  read.lookEntry->drawn = renderCount;
+  read.lookEntry->drawn = renderCount_;
   return read.lookEntry->texture;
 }
 
 std::shared_ptr<WorldView::Texture> WorldView::lookTexture(const CharacterLook& look,
                                                            const std::string& lookKey) {
-  auto cached = looks.find(lookKey);
-  if (cached != looks.end() && cached->second.texture) {
-    cached->second.drawn = renderCount;
+  auto cached = looks_.find(lookKey);
+  if (cached != looks_.end() && cached->second.texture) {
+    cached->second.drawn = renderCount_;
     return cached->second.texture;
   }
-  if (cached == looks.end() && looks.size() >= kLookTextures) {
-    auto oldest = looks.end();
-    for (auto it = looks.begin(); it != looks.end(); ++it)
-      if (oldest == looks.end() || it->second.drawn < oldest->second.drawn) oldest = it;
-    if (oldest->second.drawn == renderCount) {
+  if (cached == looks_.end() && looks_.size() >= kLookTextures) {
+    auto oldest = looks_.end();
+    for (auto it = looks_.begin(); it != looks_.end(); ++it)
+      if (oldest == looks_.end() || it->second.drawn < oldest->second.drawn) oldest = it;
+    if (oldest->second.drawn == renderCount_) {
       unknown("More character looks in one frame than are kept");
       return nullptr;
     }
-    if (oldest->second.texture && backend) backend->release(oldest->second.texture->id);
-    looks.erase(oldest);
-    ++looksEpoch;
+    if (oldest->second.texture && backend_) backend_->release(oldest->second.texture->id);
+    looks_.erase(oldest);
+    ++looksEpoch_;
   }
-  const std::shared_ptr<droid::Bitmap> bitmap = characterArt.block(look);
+  const std::shared_ptr<droid::Bitmap> bitmap = characterArt_.block(look);
   auto made = std::make_shared<Texture>(
-      Texture{upload(backend, bitmap), bitmap->getWidth(), bitmap->getHeight()});
-  looks.insert_or_assign(lookKey, LookTexture{made, renderCount});
+      Texture{upload(backend_, bitmap), bitmap->getWidth(), bitmap->getHeight()});
+  looks_.insert_or_assign(lookKey, LookTexture{made, renderCount_});
   return made;
 }
 
@@ -496,7 +496,7 @@ void WorldView::groundItem(const droid::JSONObject& actor, long long now) {
   const droid::JSONObject sprite = item.optJSONObject("iconSprite");
   const bool atlas = item.has("iconIndex");
   // The sheet and its pixel ratio are read once per row.
-  RowReading& reading = rowReadings[actor.identity()];
+  RowReading& reading = rowReadings_[actor.identity()];
   if (!reading.item) {
     std::string path;
     if (atlas) {

@@ -74,7 +74,7 @@ WorldView::ActorRead WorldView::ActorRead::of(const droid::JSONObject& row) {
 }
 
 bool WorldView::self(const droid::JSONObject& actor) const {
-  return actor && frameState && actor.identity() == framePlayerRow();
+  return actor && frameState_ && actor.identity() == framePlayerRow();
 }
 
 droid::JSONObject WorldView::actorDefinition(const droid::JSONObject& actor) const {
@@ -88,11 +88,11 @@ droid::JSONObject WorldView::actorDefinition(const droid::JSONObject& actor) con
     throw droid::IllegalStateException("Tipo de entidade sem renderização de ator: " + kind);
   const std::string typeId = actor.optString("typeId");
   if (typeId.empty()) throw droid::IllegalStateException("Ator " + kind + " sem typeId");
-  definitionKey = section;
-  definitionKey += '/';
-  definitionKey += typeId;
-  const auto found = definitions.find(definitionKey);
-  if (found == definitions.end())
+  definitionKey_ = section;
+  definitionKey_ += '/';
+  definitionKey_ += typeId;
+  const auto found = definitions_.find(definitionKey_);
+  if (found == definitions_.end())
     throw droid::IllegalStateException("Ator " + kind + " sem definição em " + section + ": " +
                                        typeId);
   return found->second;
@@ -146,7 +146,7 @@ std::string WorldView::animationState(const droid::JSONObject& actor, const Trac
 }
 
 bool WorldView::moving(const droid::JSONObject& actor, const Track* track, long long now) const {
-  if (self(actor)) return playerFrame.value().moving;
+  if (self(actor)) return playerFrame_.value().moving;
   return track && track->moving && track->duration > static_cast<float>(now - track->start);
 }
 
@@ -166,7 +166,7 @@ int WorldView::actorFrame(const droid::JSONObject& sprite, const std::string& st
   double t;
   if (state == "walk") {
     if (isSelf) {
-      const NativeStepMotion::Sample& sample = playerFrame.value();
+      const NativeStepMotion::Sample& sample = playerFrame_.value();
       t = NativeStepMotion::walkAnimationTime(sample.walkTime, sample.stepDuration, frames, ms);
     } else if (track) {
       t = NativeStepMotion::walkAnimationTime(static_cast<double>(now - track->walkSince),
@@ -266,8 +266,8 @@ void WorldView::actorOrder(std::vector<droid::JSONObject>& actors, long long now
   // The keys and the sorted copy live in members, so that a steady frame
   // sorts without allocating; the list index as the last key keeps the sort
   // stable.
-  orderKeys.clear();
-  orderKeys.reserve(actors.size());
+  orderKeys_.clear();
+  orderKeys_.reserve(actors.size());
   for (size_t i = 0; i < actors.size(); ++i) {
     // As the actor pass does: the scene actors ahead, then their tracks.
     if (i + 8 < scenes.size()) fetchAhead(scenes[i + 8]);
@@ -277,25 +277,25 @@ void WorldView::actorOrder(std::vector<droid::JSONObject>& actors, long long now
     const SceneActor* scene = i < scenes.size() ? scenes[i] : sceneOf(actor.identity());
     const PointF foot = footOf(actor, scene, now);
     const bool own = scene ? scene->reads().id == playerId : actor.optString("id") == playerId;
-    orderKeys.push_back({scene ? scene->plane : actorPlane(actor), foot.y, foot.x, own, i, scene});
+    orderKeys_.push_back({scene ? scene->plane : actorPlane(actor), foot.y, foot.x, own, i, scene});
   }
-  const unsigned long long previous = orderSerial++;
-  orderKeysSorted(orderKeys, orderPlaces, spareKeys, previous, orderedCount);
-  orderedCount = orderKeys.size();
-  orderedActors.clear();
-  orderedActors.reserve(actors.size());
-  orderedScenes.clear();
-  for (size_t place = 0; place < orderKeys.size(); ++place) {
-    const OrderKey& key = orderKeys[place];
-    orderedActors.push_back(std::move(actors[key.index]));
-    orderedScenes.push_back(key.scene);
+  const unsigned long long previous = orderSerial_++;
+  orderKeysSorted(orderKeys_, orderPlaces_, spareKeys_, previous, orderedCount_);
+  orderedCount_ = orderKeys_.size();
+  orderedActors_.clear();
+  orderedActors_.reserve(actors.size());
+  orderedScenes_.clear();
+  for (size_t place = 0; place < orderKeys_.size(); ++place) {
+    const OrderKey& key = orderKeys_[place];
+    orderedActors_.push_back(std::move(actors[key.index]));
+    orderedScenes_.push_back(key.scene);
     if (key.scene) {
       key.scene->orderPlace = static_cast<std::uint32_t>(place);
-      key.scene->orderedIn = orderSerial;
+      key.scene->orderedIn = orderSerial_;
     }
   }
-  actors.swap(orderedActors);
-  orderedActors.clear();
+  actors.swap(orderedActors_);
+  orderedActors_.clear();
 }
 
 WorldView::TargetFrames WorldView::targetFrames(const droid::JSONObject& player,
@@ -310,7 +310,7 @@ WorldView::TargetFrames WorldView::targetFrames(const droid::JSONObject& player,
   if (GuildScene::spectator(player)) return frames;
   const std::string serverTarget = player ? player.optString("target") : std::string();
   std::string target = serverTarget;
-  if (target.empty() && host) target = host->selectedTarget();
+  if (target.empty() && host_) target = host_->selectedTarget();
   if (target.empty()) return frames;
   for (size_t i = 0; i < actors.size(); ++i) {
     const droid::JSONObject& actor = actors[i];
@@ -329,11 +329,11 @@ WorldView::TargetFrames WorldView::targetFrames(const droid::JSONObject& player,
 }
 
 WorldView::PointF WorldView::supportEffectPosition(const droid::JSONObject& actor, long long now) {
-  const auto cached = supportAnchors.find(actor.identity());
-  if (cached != supportAnchors.end()) return cached->second;
+  const auto cached = supportAnchors_.find(actor.identity());
+  if (cached != supportAnchors_.end()) return cached->second;
   PointF at = actorFoot(actor, now);
   if (self(actor) || actor.optString("kind") == "player") {
-    at.y -= 0.5f * characterHeight;
+    at.y -= 0.5f * characterHeight_;
   } else {
     const droid::JSONObject definition = actorDefinition(actor);
     const droid::JSONObject idle = sprite(definition, "idle");
@@ -344,7 +344,7 @@ WorldView::PointF WorldView::supportEffectPosition(const droid::JSONObject& acto
                                16);
   }
   const PointF result{at.x - 0.5f, at.y - 0.5f};
-  supportAnchors.emplace(actor.identity(), result);
+  supportAnchors_.emplace(actor.identity(), result);
   return result;
 }
 

@@ -66,13 +66,13 @@ float WorldView::distanceTo(const SceneSpan& span, PointF at) {
 
 size_t WorldView::countInView(int floor) const {
   size_t count = 0;
-  for (const SceneSpan& span : sceneSpans) count += culledIn(span, floor) ? 1 : 0;
+  for (const SceneSpan& span : sceneSpans_) count += culledIn(span, floor) ? 1 : 0;
   return count;
 }
 
 void WorldView::indexCrowd(PointF at) {
-  CrowdGrid& grid = crowdGrid;
-  grid.state = stateSerial;
+  CrowdGrid& grid = crowdGrid_;
+  grid.state = stateSerial_;
   grid.always.clear();
   grid.members.clear();
   // The window of tiles around the player that the grid may cover.
@@ -88,7 +88,7 @@ void WorldView::indexCrowd(PointF at) {
   // The grid covers the tiles where the placed tracks end.
   long long left = 0, top = 0, right = -1, bottom = -1;
   bool any = false;
-  for (const SceneSpan& span : sceneSpans) {
+  for (const SceneSpan& span : sceneSpans_) {
     if (!gridded(span)) continue;
     const long long x = tileOf(span.toX), y = tileOf(span.toY);
     if (!any) {
@@ -110,8 +110,8 @@ void WorldView::indexCrowd(PointF at) {
   const auto cellOf = [&](const SceneSpan& span) {
     return static_cast<size_t>((tileOf(span.toY) - top) * grid.columns + (tileOf(span.toX) - left));
   };
-  for (size_t listed = 0; listed < sceneSpans.size(); ++listed) {
-    const SceneSpan& span = sceneSpans[listed];
+  for (size_t listed = 0; listed < sceneSpans_.size(); ++listed) {
+    const SceneSpan& span = sceneSpans_[listed];
     if (gridded(span))
       ++grid.start[cellOf(span) + 1];
     else
@@ -122,25 +122,25 @@ void WorldView::indexCrowd(PointF at) {
   // Each cell's spans in their order in the list.
   std::vector<std::uint32_t>& fill = grid.byRing;
   fill.assign(grid.start.begin(), grid.start.end() - 1);
-  for (size_t listed = 0; listed < sceneSpans.size(); ++listed) {
-    const SceneSpan& span = sceneSpans[listed];
+  for (size_t listed = 0; listed < sceneSpans_.size(); ++listed) {
+    const SceneSpan& span = sceneSpans_[listed];
     if (gridded(span)) grid.members[fill[cellOf(span)]++] = static_cast<std::uint32_t>(listed);
   }
 }
 
 void WorldView::cullCrowd(int floor, PointF at) {
-  if (crowdGrid.state != stateSerial) indexCrowd(at);
-  const CrowdGrid& grid = crowdGrid;
-  nearness.clear();
+  if (crowdGrid_.state != stateSerial_) indexCrowd(at);
+  const CrowdGrid& grid = crowdGrid_;
+  nearness_.clear();
   // The cells where a track whose box meets the view's cells can end.
-  const long long c0 = std::max<long long>(0, tileOf(frameCells.left - kCrowdReach) - grid.left);
+  const long long c0 = std::max<long long>(0, tileOf(frameCells_.left - kCrowdReach) - grid.left);
   const long long c1 =
-      std::min<long long>(grid.columns - 1, tileOf(frameCells.right + kCrowdReach) - grid.left);
-  const long long r0 = std::max<long long>(0, tileOf(frameCells.top - kCrowdReach) - grid.top);
+      std::min<long long>(grid.columns - 1, tileOf(frameCells_.right + kCrowdReach) - grid.left);
+  const long long r0 = std::max<long long>(0, tileOf(frameCells_.top - kCrowdReach) - grid.top);
   const long long r1 =
-      std::min<long long>(grid.rows - 1, tileOf(frameCells.bottom + kCrowdReach) - grid.top);
-  const bool cellsInView = std::isfinite(frameCells.left) && std::isfinite(frameCells.right) &&
-                           std::isfinite(frameCells.top) && std::isfinite(frameCells.bottom) &&
+      std::min<long long>(grid.rows - 1, tileOf(frameCells_.bottom + kCrowdReach) - grid.top);
+  const bool cellsInView = std::isfinite(frameCells_.left) && std::isfinite(frameCells_.right) &&
+                           std::isfinite(frameCells_.top) && std::isfinite(frameCells_.bottom) &&
                            c0 <= c1 && r0 <= r1;
   // Rings of cells around the player's, while the player's cell lies among
   // those cells (else they are all looked at): an actor past ring k stands
@@ -153,15 +153,15 @@ void WorldView::cullCrowd(int floor, PointF at) {
   // The found actors by the first ring past which none nearer can stand;
   // those past every ring in the last place.
   const auto most = static_cast<std::uint32_t>(rings + 2);
-  std::vector<std::uint32_t>& byRing = crowdGrid.byRing;
+  std::vector<std::uint32_t>& byRing = crowdGrid_.byRing;
   byRing.assign(static_cast<size_t>(most) + 1, 0);
-  crowdLooked = 0;
+  crowdLooked_ = 0;
   const auto take = [&](std::uint32_t listed) {
-    ++crowdLooked;
-    const SceneSpan& span = sceneSpans[listed];
+    ++crowdLooked_;
+    const SceneSpan& span = sceneSpans_[listed];
     if (!culledIn(span, floor)) return;
     const float distance = distanceTo(span, at);
-    nearness.push_back({distance, listed});
+    nearness_.push_back({distance, listed});
     ++byRing[ringed ? ringOf(distance, most) : most];
   };
   for (const std::uint32_t listed : grid.always) take(listed);
@@ -190,11 +190,11 @@ void WorldView::cullCrowd(int floor, PointF at) {
     sure += byRing[static_cast<size_t>(k)];
     if (sure >= kDrawnActors) break;
   }
-  if (nearness.size() > kDrawnActors) {
-    const long long generation = static_cast<long long>(surfaceGeneration.load());
+  if (nearness_.size() > kDrawnActors) {
+    const long long generation = static_cast<long long>(surfaceGeneration_.load());
     keepNearest(crowdLogged_ != generation ? countInView(floor) : 0);
   }
-  std::sort(nearness.begin(), nearness.end(),
+  std::sort(nearness_.begin(), nearness_.end(),
             [](const Nearness& a, const Nearness& b) { return a.index < b.index; });
 }
 
@@ -212,8 +212,8 @@ bool WorldView::restsAt(const SceneSpan& span, long long now, PointF& at) {
 }
 
 void WorldView::settleLight(std::uint32_t listed, PointF at) {
-  CrowdLights& lights = crowdLights;
-  const SceneSpan& span = sceneSpans[listed];
+  CrowdLights& lights = crowdLights_;
+  const SceneSpan& span = sceneSpans_[listed];
   const size_t mask = lights.slots.size() - 1;
   for (size_t i = placeHash(span.floor, at.x, at.y) & mask;; i = (i + 1) & mask) {
     const std::uint32_t slot = lights.slots[i];
@@ -239,19 +239,19 @@ void WorldView::settleLight(std::uint32_t listed, PointF at) {
 }
 
 void WorldView::indexLights(long long now) {
-  CrowdLights& lights = crowdLights;
-  lights.state = stateSerial;
+  CrowdLights& lights = crowdLights_;
+  lights.state = stateSerial_;
   lights.settled = now;
   lights.places.clear();
   lights.moving.clear();
-  lights.next.assign(sceneSpans.size(), CrowdLights::kNone);
+  lights.next.assign(sceneSpans_.size(), CrowdLights::kNone);
   size_t lit = 0;
-  for (const SceneSpan& span : sceneSpans) lit += span.lit ? 1 : 0;
+  for (const SceneSpan& span : sceneSpans_) lit += span.lit ? 1 : 0;
   size_t size = 16;
   while (size < lit * 2) size *= 2;
   lights.slots.assign(size, 0);
-  for (size_t listed = 0; listed < sceneSpans.size(); ++listed) {
-    const SceneSpan& span = sceneSpans[listed];
+  for (size_t listed = 0; listed < sceneSpans_.size(); ++listed) {
+    const SceneSpan& span = sceneSpans_[listed];
     if (!span.lit) continue;
     PointF at;
     if (span.tracked && restsAt(span, now, at))
@@ -262,15 +262,15 @@ void WorldView::indexLights(long long now) {
 }
 
 void WorldView::crowdLightsOf(int floor, long long now) {
-  CrowdLights& lights = crowdLights;
-  if (lights.state != stateSerial || now < lights.settled) indexLights(now);
+  CrowdLights& lights = crowdLights_;
+  if (lights.state != stateSerial_ || now < lights.settled) indexLights(now);
   lights.settled = now;
-  lightsLooked = lights.moving.size() + lights.places.size();
+  lightsLooked_ = lights.moving.size() + lights.places.size();
   // The tracks on their way: sampled, or, once at rest, taken into their
   // places.
   for (size_t k = 0; k < lights.moving.size();) {
     const std::uint32_t listed = lights.moving[k];
-    const SceneSpan& span = sceneSpans[listed];
+    const SceneSpan& span = sceneSpans_[listed];
     PointF at;
     if (span.tracked && restsAt(span, now, at)) {
       settleLight(listed, at);
@@ -279,15 +279,15 @@ void WorldView::crowdLightsOf(int floor, long long now) {
       continue;
     }
     ++k;
-    if (span.floor != floor || (span.tracked && !frameCells.holds(span))) continue;
-    const SceneActor& scene = *sceneActors[listed];
+    if (span.floor != floor || (span.tracked && !frameCells_.holds(span))) continue;
+    const SceneActor& scene = *sceneActors_[listed];
     const PointF p = positionOf(scene.actor, &scene, now);
-    dayCycle.addPlayer(p.x, p.y);
+    dayCycle_.addPlayer(p.x, p.y);
   }
   // A place lights the view when the box of one of its tracks meets the
   // view's cells: surely when the box around them all lies inside them,
   // never when it misses them.
-  const CellBounds& view = frameCells;
+  const CellBounds& view = frameCells_;
   for (const CrowdLights::Place& place : lights.places) {
     if (place.floor != floor) continue;
     if (place.highX < view.left || place.lowX > view.right || place.highY < view.top ||
@@ -296,10 +296,10 @@ void WorldView::crowdLightsOf(int floor, long long now) {
     bool seen = place.lowX >= view.left && place.highX <= view.right && place.lowY >= view.top &&
                 place.highY <= view.bottom;
     for (std::uint32_t m = place.first; !seen && m != CrowdLights::kNone; m = lights.next[m]) {
-      ++lightsLooked;
-      seen = view.holds(sceneSpans[m]);
+      ++lightsLooked_;
+      seen = view.holds(sceneSpans_[m]);
     }
-    if (seen) dayCycle.addPlayer(place.x, place.y);
+    if (seen) dayCycle_.addPlayer(place.x, place.y);
   }
 }
 

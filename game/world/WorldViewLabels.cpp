@@ -82,14 +82,14 @@ WorldView::Label& WorldView::newLabel(std::vector<Label>& out, const std::string
                                       const std::string& name, float x, float y, float hp,
                                       float maxHp, bool npc, const KeptLabel* previous) {
   Label* spare = previous ? takeSpareOf(out, *previous) : nullptr;
-  if (spare == nullptr && spareLabels.empty()) {
+  if (spare == nullptr && spareLabels_.empty()) {
     Label& label = out.emplace_back(id, name, x, y, hp, maxHp, npc);
     giveRoom(label);
     return label;
   }
   if (spare == nullptr) {
-    spare = &out.emplace_back(std::move(spareLabels.back()));
-    spareLabels.pop_back();
+    spare = &out.emplace_back(std::move(spareLabels_.back()));
+    spareLabels_.pop_back();
   }
   Label& label = *spare;
   // As the constructor and the members' defaults make it, the texts in
@@ -118,12 +118,12 @@ WorldView::Label& WorldView::newLabel(std::vector<Label>& out, const std::string
 WorldView::Label& WorldView::copyLabel(std::vector<Label>& out, const Label& made, float x,
                                        float y) {
   Label* label = nullptr;
-  if (spareLabels.empty()) {
+  if (spareLabels_.empty()) {
     label = &out.emplace_back(made);
     giveRoom(*label);
   } else {
-    label = &out.emplace_back(std::move(spareLabels.back()));
-    spareLabels.pop_back();
+    label = &out.emplace_back(std::move(spareLabels_.back()));
+    spareLabels_.pop_back();
     // A spare copied from the same kept label holds its texts already.
     if (made.keptVersion == 0 || label->keptVersion != made.keptVersion) *label = made;
   }
@@ -135,22 +135,23 @@ WorldView::Label& WorldView::copyLabel(std::vector<Label>& out, const Label& mad
 }
 
 WorldView::Label* WorldView::takeSpareOf(std::vector<Label>& out, const KeptLabel& kept) {
-  if (spareLabels.empty()) return nullptr;
-  if (spareLabels.back().keptVersion == kept.version) {
-    Label& label = out.emplace_back(std::move(spareLabels.back()));
-    spareLabels.pop_back();
+  if (spareLabels_.empty()) return nullptr;
+  if (spareLabels_.back().keptVersion == kept.version) {
+    Label& label = out.emplace_back(std::move(spareLabels_.back()));
+    spareLabels_.pop_back();
     return &label;
   }
   // Its copy of the last pass, when that is still a spare and not the last
   // one: the last spare takes its place, and its kept label is told.
   const LabelMeasure& measure = kept.measure;
-  if (measure.copiedIn == 0 || measure.copiedIn + 1 != labelFrames || measure.copiedAt >= spareFrom)
+  if (measure.copiedIn == 0 || measure.copiedIn + 1 != labelFrames_ ||
+      measure.copiedAt >= spareFrom_)
     return nullptr;
-  const size_t at = spareBase + (spareFrom - 1 - measure.copiedAt);
-  if (at + 1 >= spareLabels.size() || spareLabels[at].keptVersion != kept.version) return nullptr;
-  Label& label = out.emplace_back(std::move(spareLabels[at]));
-  Label& moved = spareLabels[at] = std::move(spareLabels.back());
-  spareLabels.pop_back();
+  const size_t at = spareBase_ + (spareFrom_ - 1 - measure.copiedAt);
+  if (at + 1 >= spareLabels_.size() || spareLabels_[at].keptVersion != kept.version) return nullptr;
+  Label& label = out.emplace_back(std::move(spareLabels_[at]));
+  Label& moved = spareLabels_[at] = std::move(spareLabels_.back());
+  spareLabels_.pop_back();
   // (A spare whose kept label was copied again since is found by its
   // version alone, as any other.)
   if (moved.measure && moved.measure->copiedIn == measure.copiedIn)
@@ -172,7 +173,7 @@ WorldView::Label& WorldView::copyLabel(std::vector<Label>& out,
   }
   if (label->measure.get() != &measure)
     label->measure = std::shared_ptr<LabelMeasure>(kept, &measure);
-  measure.copiedIn = labelFrames;
+  measure.copiedIn = labelFrames_;
   measure.copiedAt = out.size() - 1;
   return *label;
 }
@@ -183,15 +184,15 @@ void WorldView::spareTheLabels() {
   // frame before finds its label there (see copyLabel). Of the spares the
   // last frame left over (from a frame with more labels), kKeptSpareLabels
   // stay.
-  if (spareLabels.size() > kKeptSpareLabels)
-    spareLabels.erase(spareLabels.begin(),
-                      spareLabels.end() - static_cast<std::ptrdiff_t>(kKeptSpareLabels));
-  spareBase = spareLabels.size();
-  spareFrom = labels.size();
-  for (auto label = labels.rbegin(); label != labels.rend(); ++label)
-    spareLabels.push_back(std::move(*label));
-  labels.clear();
-  ++labelFrames;
+  if (spareLabels_.size() > kKeptSpareLabels)
+    spareLabels_.erase(spareLabels_.begin(),
+                       spareLabels_.end() - static_cast<std::ptrdiff_t>(kKeptSpareLabels));
+  spareBase_ = spareLabels_.size();
+  spareFrom_ = labels_.size();
+  for (auto label = labels_.rbegin(); label != labels_.rend(); ++label)
+    spareLabels_.push_back(std::move(*label));
+  labels_.clear();
+  ++labelFrames_;
 }
 
 int WorldView::serviceHint(const std::string& service) {
@@ -223,18 +224,18 @@ void WorldView::setDisplayCatalog(const droid::JSONObject& catalogue) {
   static std::atomic<unsigned long long> tables{0};
   table->serial = ++tables;
   guildScene.masterTitle = std::move(masterTitle);
-  names.store(std::move(table));
+  names_.store(std::move(table));
 }
 
 const std::string& WorldView::labelName(const droid::JSONObject& actor) {
-  const auto known = rowReadings.find(actor.identity());
-  if (known != rowReadings.end() && known->second.named) return known->second.name;
-  nameBuffer = plaintext::cut(actor.optString("name"), kLabelUnits);
+  const auto known = rowReadings_.find(actor.identity());
+  if (known != rowReadings_.end() && known->second.named) return known->second.name;
+  nameBuffer_ = plaintext::cut(actor.optString("name"), kLabelUnits);
   // A name too long to sit inside its string (15 bytes) is kept with the
   // row, so that the next frames read it without making it again.
-  if (nameBuffer.size() <= 15) return nameBuffer;
-  RowReading& reading = rowReadings[actor.identity()];
-  reading.name = nameBuffer;
+  if (nameBuffer_.size() <= 15) return nameBuffer_;
+  RowReading& reading = rowReadings_[actor.identity()];
+  reading.name = nameBuffer_;
   reading.named = true;
   return reading.name;
 }
@@ -287,7 +288,7 @@ void WorldView::label(const droid::JSONObject& actor, const SceneActor* scene, A
       scene->label = before;
       made.keptVersion = before->version;
       made.measure = std::shared_ptr<LabelMeasure>(before, &before->measure);
-      before->measure.copiedIn = labelFrames;
+      before->measure.copiedIn = labelFrames_;
       before->measure.copiedAt = labels.size() - 1;
       return;
     }
@@ -296,7 +297,7 @@ void WorldView::label(const droid::JSONObject& actor, const SceneActor* scene, A
     scene->label = std::make_shared<KeptLabel>();
     if (scene->track) scene->track->label = scene->label;
     KeptLabel& kept = *scene->label;
-    labels.back().keptVersion = ++labelVersions;
+    labels.back().keptVersion = ++labelVersions_;
     kept.version = labels.back().keptVersion;
     kept.label = labels.back();
     kept.own = own;
@@ -308,7 +309,7 @@ void WorldView::label(const droid::JSONObject& actor, const SceneActor* scene, A
       kept.measure = was->measure;
       kept.measure.version = kept.version;
     }
-    kept.measure.copiedIn = labelFrames;
+    kept.measure.copiedIn = labelFrames_;
     kept.measure.copiedAt = labels.size() - 1;
     labels.back().measure = std::shared_ptr<LabelMeasure>(scene->label, &kept.measure);
   };

@@ -27,8 +27,8 @@ bool packaged(const std::string& path) {
 }  // namespace
 
 std::shared_ptr<WorldView::Texture> WorldView::texture(const std::string& path) {
-  const auto cached = textures.find(path);
-  if (cached != textures.end()) return cached->second;
+  const auto cached = textures_.find(path);
+  if (cached != textures_.end()) return cached->second;
   std::shared_ptr<droid::Bitmap> bitmap;
   std::exception_ptr failure;
   bool inserted = false;
@@ -43,16 +43,16 @@ std::shared_ptr<WorldView::Texture> WorldView::texture(const std::string& path) 
       lock.unlock();
       if (failure) throw droid::IllegalStateException(kUnreadable + path, failure);
       if (!bitmap) return nullptr;
-      const Texture uploaded{upload(backend, bitmap), bitmap->getWidth(), bitmap->getHeight()};
+      const Texture uploaded{upload(backend_, bitmap), bitmap->getWidth(), bitmap->getHeight()};
       bitmap->recycle();
       if (entry.empty()) {
         auto made = std::make_shared<Texture>(uploaded);
-        textures[path] = made;
+        textures_[path] = made;
         return made;
       }
       std::shared_ptr<Texture> made = entry.mapped();
       *made = uploaded;
-      textures.insert(std::move(entry));
+      textures_.insert(std::move(entry));
       return made;
     }
     inserted = records_->decodes->pending.insert(path).second;
@@ -75,7 +75,7 @@ std::shared_ptr<WorldView::Texture> WorldView::textureNow(const std::string& pat
 }
 
 void WorldView::prefetch(const std::string& path) {
-  if (textures.count(path)) return;
+  if (textures_.count(path)) return;
   bool inserted = false;
   {
     std::lock_guard<std::mutex> lock(records_->decodes->mutex);
@@ -89,7 +89,7 @@ void WorldView::submitDecode(const std::string& path) {
   std::shared_ptr<TextureDecodes> table = records_->decodes;
   std::shared_ptr<Updater> files = updater_;
   droid::AssetManager assets = getContext()->getAssets();
-  decoder->execute([table, files, assets, path] {
+  decoder_->execute([table, files, assets, path] {
     std::shared_ptr<droid::Bitmap> bitmap;
     std::exception_ptr failure;
     try {
@@ -129,20 +129,20 @@ unsigned WorldView::upload(render::Backend* presenter,
 }
 
 std::shared_ptr<WorldView::Texture> WorldView::whiteTexture() {
-  const auto cached = textures.find("#white");
-  if (cached != textures.end()) return cached->second;
+  const auto cached = textures_.find("#white");
+  if (cached != textures_.end()) return cached->second;
   auto bitmap = droid::Bitmap::createBitmap(1, 1, droid::Bitmap::ARGB_8888);
   bitmap->eraseColor(static_cast<int>(0xFFFFFFFFu));
-  auto made = std::make_shared<Texture>(Texture{upload(backend, bitmap), 1, 1});
+  auto made = std::make_shared<Texture>(Texture{upload(backend_, bitmap), 1, 1});
   bitmap->recycle();
-  textures["#white"] = made;
+  textures_["#white"] = made;
   return made;
 }
 
 std::shared_ptr<WorldView::Texture> WorldView::frameTexture(bool combat) {
   const std::string key = combat ? "#frame-combat" : "#frame-peaceful";
-  const auto cached = textures.find(key);
-  if (cached != textures.end()) return cached->second;
+  const auto cached = textures_.find(key);
+  if (cached != textures_.end()) return cached->second;
   auto bitmap = droid::Bitmap::createBitmap(64, 64, droid::Bitmap::ARGB_8888);
   {
     droid::Canvas canvas(bitmap);
@@ -155,9 +155,9 @@ std::shared_ptr<WorldView::Texture> WorldView::frameTexture(bool combat) {
     paint.setColor(static_cast<int>(combat ? 0xFFFF3030u : 0xFF3FE066u));
     canvas.drawRect(4, 4, 60, 60, paint);
   }
-  auto made = std::make_shared<Texture>(Texture{upload(backend, bitmap), 64, 64});
+  auto made = std::make_shared<Texture>(Texture{upload(backend_, bitmap), 64, 64});
   bitmap->recycle();
-  textures[key] = made;
+  textures_[key] = made;
   return made;
 }
 

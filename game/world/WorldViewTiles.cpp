@@ -61,7 +61,7 @@ int WorldView::rank(const std::string& layer) {
 }
 
 unsigned long long WorldView::loadSheets() {
-  const droid::JSONObject tilesets = Json::object(world, "tilesets");
+  const droid::JSONObject tilesets = Json::object(world_, "tilesets");
   const droid::JSONObject definitions = Json::object(tilesets, "tilesetData");
   for (const droid::JSONObject& entry : Json::list(Json::array(tilesets, "tilesets"))) {
     Sheet sheet;
@@ -77,12 +77,12 @@ unsigned long long WorldView::loadSheets() {
       sheet.tiles[intOf(tile, "id", 0)] = tile;
     }
     readLights(sheet.tiles, sheet.lights);
-    sheets.push_back(std::move(sheet));
+    sheets_.push_back(std::move(sheet));
   }
-  std::stable_sort(sheets.begin(), sheets.end(),
+  std::stable_sort(sheets_.begin(), sheets_.end(),
                    [](const Sheet& a, const Sheet& b) { return a.firstgid < b.firstgid; });
   unsigned long long animated = 0;
-  for (const Sheet& sheet : sheets) {
+  for (const Sheet& sheet : sheets_) {
     for (const auto& [id, tile] : sheet.tiles) {
       const droid::JSONArray frames = tile.optJSONArray("animation");
       if (frames && frames.length() > 0) ++animated;
@@ -92,10 +92,10 @@ unsigned long long WorldView::loadSheets() {
 }
 
 WorldView::Sheet* WorldView::sheetOf(long long gid) {
-  if (const auto hit = sheetIndex.find(gid); hit != sheetIndex.end()) return hit->second;
-  for (Sheet& sheet : sheets) {
+  if (const auto hit = sheetIndex_.find(gid); hit != sheetIndex_.end()) return hit->second;
+  for (Sheet& sheet : sheets_) {
     if (sheet.firstgid <= gid && gid < sheet.firstgid + sheet.tilecount) {
-      sheetIndex.emplace(gid, &sheet);
+      sheetIndex_.emplace(gid, &sheet);
       return &sheet;
     }
   }
@@ -104,7 +104,7 @@ WorldView::Sheet* WorldView::sheetOf(long long gid) {
 
 int WorldView::tileLight(long long gid) const {
   const long long id = gid & kTileIdMask;
-  for (const Sheet& sheet : sheets) {
+  for (const Sheet& sheet : sheets_) {
     if (sheet.firstgid <= id && id < sheet.firstgid + sheet.tilecount) {
       const auto light = sheet.lights.find(static_cast<int>(id - sheet.firstgid));
       return light == sheet.lights.end() ? -1 : light->second;
@@ -114,7 +114,7 @@ int WorldView::tileLight(long long gid) const {
 }
 
 const WorldView::TileArt* WorldView::tileArt(long long gid) {
-  if (const auto hit = tileArts.find(gid); hit != tileArts.end()) return &hit->second;
+  if (const auto hit = tileArts_.find(gid); hit != tileArts_.end()) return &hit->second;
   const Sheet* sheet = sheetOf(gid);
   const std::shared_ptr<Texture> texture = textureNow(sheet->url);
   const droid::JSONObject runtime = Json::object(sheet->tileset, "runtime");
@@ -131,7 +131,7 @@ const WorldView::TileArt* WorldView::tileArt(long long gid) {
       art.cycle += duration;
     }
   }
-  return &tileArts.emplace(gid, std::move(art)).first->second;
+  return &tileArts_.emplace(gid, std::move(art)).first->second;
 }
 
 const TileRegion& WorldView::frameAt(const TileArt& art, long long now) {
@@ -185,21 +185,21 @@ void WorldView::buildTileList(const droid::JSONObject& map) {
     draws.push_back(std::move(d));
   }
   for (const std::string& url : urls) prefetch(url);
-  terrainTiles = std::move(sorted);
-  tileDraws = std::move(draws);
-  terrainKey = map.optString("terrainKey", "");
+  terrainTiles_ = std::move(sorted);
+  tileDraws_ = std::move(draws);
+  terrainKey_ = map.optString("terrainKey", "");
 }
 
 void WorldView::recordAnimatedUv(long long gid, int x, int y) {
-  ++visibleCount;
+  ++visibleCount_;
   const long long packed = static_cast<long long>(
       static_cast<unsigned long long>(static_cast<uint32_t>(x)) << 32 | static_cast<uint32_t>(y));
   // Looked up first: an emplace would allocate its node on every call.
-  const auto at = lastUv.find(gid);
-  if (at == lastUv.end()) {
-    lastUv.emplace(gid, packed);
+  const auto at = lastUv_.find(gid);
+  if (at == lastUv_.end()) {
+    lastUv_.emplace(gid, packed);
   } else if (at->second != packed) {
-    ++transitionCount;
+    ++transitionCount_;
     at->second = packed;
   }
 }
@@ -210,7 +210,7 @@ void WorldView::tile(const TileDraw& draw, long long now, const std::string& fad
   const float py = static_cast<float>(draw.y) * size + oy;
   float progress = 1;
   if (draw.gate) {
-    progress = gateMotion.progress(draw.x, draw.y, draw.layer, draw.open, now);
+    progress = gateMotion_.progress(draw.x, draw.y, draw.layer, draw.open, now);
     if (draw.open && progress >= 1) return;
   }
   if (px + size < 0 || py + size < 0 || px > static_cast<float>(getWidth()) ||
@@ -246,34 +246,34 @@ size_t WorldView::splitPoint(const std::vector<TileDraw>& draws, int floor) {
 }
 
 size_t WorldView::groundTiles(long long now, int floor, const std::string& fadedLayer) {
-  const size_t split = splitPoint(tileDraws, floor);
-  for (size_t i = 0; i < split; ++i) tile(tileDraws[i], now, fadedLayer);
+  const size_t split = splitPoint(tileDraws_, floor);
+  for (size_t i = 0; i < split; ++i) tile(tileDraws_[i], now, fadedLayer);
   return split;
 }
 
 void WorldView::upperTiles(size_t split, long long now, const std::string& fadedLayer) {
-  for (size_t i = split; i < tileDraws.size(); ++i) tile(tileDraws[i], now, fadedLayer);
+  for (size_t i = split; i < tileDraws_.size(); ++i) tile(tileDraws_[i], now, fadedLayer);
 }
 
 void WorldView::daylight(const droid::JSONObject& state, const droid::JSONObject& player, PointF at,
                          long long now) {
   const int floor = intOf(player, "floor", 0);
-  if (!dayCycle.holdsTerrain(terrainKey, floor)) {
-    dayCycle.terrain(terrainKey, terrainTiles, floor,
-                     [this](long long gid) { return tileLight(gid); });
+  if (!dayCycle_.holdsTerrain(terrainKey_, floor)) {
+    dayCycle_.terrain(terrainKey_, terrainTiles_, floor,
+                      [this](long long gid) { return tileLight(gid); });
   }
-  dayCycle.beginLights();
-  if (!GuildScene::spectator(player)) dayCycle.addPlayer(at.x, at.y);
+  dayCycle_.beginLights();
+  if (!GuildScene::spectator(player)) dayCycle_.addPlayer(at.x, at.y);
   // The other players of the floor whose light can reach the view, culled
   // by the cells the actor pass culled by, one light for each place where
   // some of them stand.
   crowdLightsOf(floor, now);
-  combatVisuals->lights(dayCycle, now, floor);
+  combatVisuals_->lights(dayCycle_, now, floor);
   const std::shared_ptr<Texture> white = whiteTexture();
   records_->quadCount =
-      dayCycle.draw(Json::object(state, "daylight"), records_->quads, records_->quadCount,
-                    static_cast<int>(white->id), cameraX.load(), cameraY.load(), tileSize.load(),
-                    getWidth(), getHeight());
+      dayCycle_.draw(Json::object(state, "daylight"), records_->quads, records_->quadCount,
+                     static_cast<int>(white->id), cameraX.load(), cameraY.load(), tileSize.load(),
+                     getWidth(), getHeight());
 }
 
 }  // namespace orvek

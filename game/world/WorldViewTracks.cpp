@@ -48,8 +48,8 @@ void WorldView::Track::follow(float x, float y, int newFloor, bool newDead, long
 float WorldView::actorMoveDuration(const droid::JSONObject& actor) {
   if (actor.optString("kind") != "monster") return 140;
   const std::string type = actor.optString("typeId");
-  const auto it = definitions.find("monsters/" + type);
-  const double speed = it == definitions.end() ? NAN : it->second.optDouble("speed");
+  const auto it = definitions_.find("monsters/" + type);
+  const double speed = it == definitions_.end() ? NAN : it->second.optDouble("speed");
   if (!std::isfinite(speed))
     throw droid::IllegalArgumentException("Monster movement definition is missing: " + type);
   if (speed >= 2000) return 2000;
@@ -80,8 +80,8 @@ std::shared_ptr<WorldView::Track> WorldView::receiveActor(const droid::JSONObjec
     slot->dead = dead;
   }
   Track& track = *slot;
-  if (track.seenIn != stateSerial) ++seen;
-  track.seenIn = stateSerial;
+  if (track.seenIn != stateSerial_) ++seen;
+  track.seenIn = stateSerial_;
   track.follow(x, y, floor, dead, time,
                [this, actor]() { return static_cast<double>(actorMoveDuration(actor)); });
   if (state != track.state) {
@@ -129,12 +129,12 @@ long WorldView::RowIndex::find(const droid::JSONObject::Impl* row) const {
 }
 
 WorldView::SceneActor* WorldView::sceneOf(const droid::JSONObject::Impl* row) {
-  if (!sceneIndexed) {
-    sceneIndex.assign(sceneSpans);
-    sceneIndexed = true;
+  if (!sceneIndexed_) {
+    sceneIndex_.assign(sceneSpans_);
+    sceneIndexed_ = true;
   }
-  const long at = sceneIndex.find(row);
-  return at >= 0 ? sceneActors[static_cast<size_t>(at)].get() : nullptr;
+  const long at = sceneIndex_.find(row);
+  return at >= 0 ? sceneActors_[static_cast<size_t>(at)].get() : nullptr;
 }
 
 std::unique_ptr<WorldView::SceneActor>* WorldView::PreviousRows::find(
@@ -159,8 +159,8 @@ std::unique_ptr<WorldView::SceneActor>* WorldView::PreviousRows::find(
 }
 
 void WorldView::spanScene() {
-  sceneSpans.resize(sceneActors.size());
-  for (size_t k = 0; k < sceneActors.size(); ++k) span(*sceneActors[k], sceneSpans[k]);
+  sceneSpans_.resize(sceneActors_.size());
+  for (size_t k = 0; k < sceneActors_.size(); ++k) span(*sceneActors_[k], sceneSpans_[k]);
 }
 
 bool WorldView::drawless(const droid::JSONObject& actor, const std::string& kind,
@@ -175,8 +175,8 @@ bool WorldView::drawless(const droid::JSONObject& actor, const std::string& kind
   if (actor.identity() == player.identity() || (actor.has("slot") && actor.has("side"))) {
     return false;
   }
-  if (drawlessKinds.count(kind) == 0 && drawlessKinds.size() < kLoggedKinds) {
-    drawlessKinds.insert(kind);
+  if (drawlessKinds_.count(kind) == 0 && drawlessKinds_.size() < kLoggedKinds) {
+    drawlessKinds_.insert(kind);
     unknown("Actor kind without a drawing: " + kind);
   }
   return true;
@@ -236,34 +236,34 @@ void WorldView::actorsWithPets(const droid::JSONObject& state,
 // pet read then.
 size_t WorldView::gatherRows(const droid::JSONObject& state, const droid::JSONObject& player,
                              PreviousRows& petsBefore) {
-  stateActors.clear();
+  stateActors_.clear();
   const droid::JSONArray entities = Json::array(state, "entities");
   const size_t listedRows = static_cast<size_t>(std::max(entities.length(), 0));
-  stateActors.reserve(listedRows * 2 + 2);
+  stateActors_.reserve(listedRows * 2 + 2);
   for (size_t i = 0; i < listedRows; ++i) {
     const droid::JSONObject* entity = droid::detail::JsonBuild::objectAt(entities, i);
-    if (entity && *entity) stateActors.push_back(entity);
+    if (entity && *entity) stateActors_.push_back(entity);
   }
-  if (!GuildScene::spectator(player)) stateActors.push_back(&player);
-  const size_t owners = stateActors.size();
-  statePets.clear();
-  freshPets.clear();
+  if (!GuildScene::spectator(player)) stateActors_.push_back(&player);
+  const size_t owners = stateActors_.size();
+  statePets_.clear();
+  freshPets_.clear();
   // Never moved while the pointers to its handles are in use.
-  freshPets.reserve(owners);
+  freshPets_.reserve(owners);
   for (size_t i = 0; i < owners; ++i) {
-    const std::unique_ptr<SceneActor>* had = petsBefore.find(stateActors[i]->identity());
+    const std::unique_ptr<SceneActor>* had = petsBefore.find(stateActors_[i]->identity());
     const droid::JSONObject* pet = nullptr;
     bool petted = false;
     if (had && *had) {
       // Where the pet's handle is, without a look at the scene actor.
       pet = &(*had)->pet;
-      petted = previousSpans[static_cast<size_t>(had - previousActors.data())].pet;
+      petted = previousSpans_[static_cast<size_t>(had - previousActors_.data())].pet;
     } else {
-      pet = &freshPets.emplace_back(stateActors[i]->optJSONObject("pet"));
+      pet = &freshPets_.emplace_back(stateActors_[i]->optJSONObject("pet"));
       petted = static_cast<bool>(*pet);
     }
-    statePets.push_back(pet);
-    if (petted) stateActors.push_back(pet);
+    statePets_.push_back(pet);
+    if (petted) stateActors_.push_back(pet);
   }
   return owners;
 }
@@ -276,50 +276,50 @@ size_t WorldView::readRows(
     const droid::JSONObject& player, const std::string& self, bool sameSelf,
     unsigned long long serial, size_t owners, bool& spanAgain) {
   size_t seen = 0;
-  sceneSpans.reserve(stateActors.size());
+  sceneSpans_.reserve(stateActors_.size());
   constexpr size_t kAhead = 8;
-  for (size_t listed = 0; listed < stateActors.size(); ++listed) {
+  for (size_t listed = 0; listed < stateActors_.size(); ++listed) {
     // The rows come in the order of the state before, whose tracks a kept
     // row stamps: those of the rows a few places on, and the handles of
     // the pets a few places on, are fetched ahead.
-    if (listed + kAhead < stateActors.size()) __builtin_prefetch(stateActors[listed + kAhead]);
-    if (before.cursor + kAhead < previousSpans.size())
-      if (Track* ahead = previousSpans[before.cursor + kAhead].track)
+    if (listed + kAhead < stateActors_.size()) __builtin_prefetch(stateActors_[listed + kAhead]);
+    if (before.cursor + kAhead < previousSpans_.size())
+      if (Track* ahead = previousSpans_[before.cursor + kAhead].track)
         __builtin_prefetch(&ahead->seenIn, 1);  // all a kept row touches of it
-    const droid::JSONObject& actor = *stateActors[listed];
+    const droid::JSONObject& actor = *stateActors_[listed];
     std::unique_ptr<SceneActor>* had = sameSelf ? before.find(actor.identity()) : nullptr;
     SceneSpan* was =
-        had && *had ? &previousSpans[static_cast<size_t>(had - previousActors.data())] : nullptr;
+        had && *had ? &previousSpans_[static_cast<size_t>(had - previousActors_.data())] : nullptr;
     if (was && was->tracked && actor.identity() != player.identity()) {
       // The scene actor of the state before is not needed again: a row
       // listed twice finds it taken and is read anew. Its span stands
       // as the state before left it, unless a row before it in this
       // state followed its track; the scene actor itself is not looked
       // at unless a refusal is to be said.
-      SceneSpan& kept = sceneSpans.emplace_back(*was);
+      SceneSpan& kept = sceneSpans_.emplace_back(*was);
       was->row = nullptr;
-      SceneActor& scene = *sceneActors.emplace_back(std::move(*had));
+      SceneActor& scene = *sceneActors_.emplace_back(std::move(*had));
       Track& track = *kept.track;
       if (track.seenIn != serial)
         ++seen;
       else
         spanTrack(track, kept);
       track.seenIn = serial;
-      if (kept.refused || !refusedRows.empty()) {
+      if (kept.refused || !refusedRows_.empty()) {
         scene.refused = false;
-        if (!refusedRows.empty()) {
-          const auto refusal = refusedRows.find(actor.identity());
-          if (refusal != refusedRows.end()) {
+        if (!refusedRows_.empty()) {
+          const auto refusal = refusedRows_.find(actor.identity());
+          if (refusal != refusedRows_.end()) {
             scene.refused = true;
-            refused.insert(refusedRows.extract(refusal));
+            refused.insert(refusedRows_.extract(refusal));
           }
         }
         kept.refused = scene.refused;
       }
       continue;
     }
-    SceneActor& scene = *sceneActors.emplace_back(std::make_unique<SceneActor>());
-    if (listed < owners) scene.pet = *statePets[listed];
+    SceneActor& scene = *sceneActors_.emplace_back(std::make_unique<SceneActor>());
+    if (listed < owners) scene.pet = *statePets_[listed];
     scene.floor = intOf(actor, "floor", 0);
     // Only a creature, a character or an item stands where its track says.
     const std::string kind = actor.optString("kind");
@@ -329,7 +329,7 @@ size_t WorldView::readRows(
       scene.refused = true;
       scene.kept = true;
       scene.actor = actor;
-      span(scene, sceneSpans.emplace_back());
+      span(scene, sceneSpans_.emplace_back());
       continue;
     }
     scene.wall = kind == "magicWall";
@@ -343,21 +343,21 @@ size_t WorldView::readRows(
     // be drawn; the other tracks still follow theirs.
     try {
       const size_t seenBefore = seen;
-      scene.track = receiveActor(actor, acceptTime, seen);
+      scene.track = receiveActor(actor, acceptTime_, seen);
       if (seen == seenBefore) spanAgain = true;
     } catch (const std::exception& e) {
       scene.kept = true;
       skipped("Actor " + actor.optString("kind"), e);
     }
-    if (!refusedRows.empty()) {
-      const auto kept = refusedRows.find(actor.identity());
-      if (kept != refusedRows.end()) {
+    if (!refusedRows_.empty()) {
+      const auto kept = refusedRows_.find(actor.identity());
+      if (kept != refusedRows_.end()) {
         scene.refused = true;
-        refused.insert(refusedRows.extract(kept));
+        refused.insert(refusedRows_.extract(kept));
       }
     }
     scene.actor = actor;
-    span(scene, sceneSpans.emplace_back());
+    span(scene, sceneSpans_.emplace_back());
   }
   return seen;
 }
@@ -382,8 +382,8 @@ void WorldView::dropUnseen(unsigned long long serial, size_t seen) {
 
 // The effects the state lists that have not started yet start.
 void WorldView::startEffects(const droid::JSONObject& state, long long now) {
-  const droid::JSONArray skills = Json::array(catalog, "skills");
-  const droid::JSONObject sheets = Json::object(catalog, "combatFX");
+  const droid::JSONArray skills = Json::array(catalog_, "skills");
+  const droid::JSONObject sheets = Json::object(catalog_, "combatFX");
   const droid::JSONArray listed = Json::array(state, "effects");
   const auto keyOf = [](const droid::JSONObject& entry) {
     return entry.has("id") ? entry.optString("id") : entry.optString("effectId");
@@ -404,9 +404,9 @@ void WorldView::startEffects(const droid::JSONObject& state, long long now) {
     else
       sprite = visual.optString("impact");
     const droid::JSONObject sheet = Json::object(sheets, sprite);
-    if (sheet.has("url") && effects.size() < kEffects)
-      effects.push_back(Fx{sheet, entry, now, sheet.optString("url")});
-    if (sprite == "potion") combatVisuals->potion(entry, now);
+    if (sheet.has("url") && effects_.size() < kEffects)
+      effects_.push_back(Fx{sheet, entry, now, sheet.optString("url")});
+    if (sprite == "potion") combatVisuals_->potion(entry, now);
   }
   // Past its bound the set forgets the keys that this state no longer
   // lists: an effect that is still listed never starts again.
@@ -423,32 +423,32 @@ void WorldView::startEffects(const droid::JSONObject& state, long long now) {
 }
 
 droid::JSONObject WorldView::updateTracks(long long now) {
-  std::lock_guard<std::recursive_mutex> lock(sceneLock);
-  const droid::JSONObject state = latestState;
+  std::lock_guard<std::recursive_mutex> lock(sceneLock_);
+  const droid::JSONObject state = latestState_;
   if (!state) return droid::JSONObject(nullptr);
 
-  if (pendingMap) {
-    buildTileList(pendingMap);
-    pendingMap = droid::JSONObject(nullptr);
+  if (pendingMap_) {
+    buildTileList(pendingMap_);
+    pendingMap_ = droid::JSONObject(nullptr);
   }
 
-  if (state.identity() != lastState.identity()) {
-    combatVisuals->ingest(state, now);
+  if (state.identity() != lastState_.identity()) {
+    combatVisuals_->ingest(state, now);
     // The rows of the state before, by identity: a row the new state brings
     // unchanged keeps what was read of it and its track, which it would
     // follow to where it already is.
-    const unsigned long long serial = ++stateSerial;
-    previousActors.swap(sceneActors);
-    previousSpans.swap(sceneSpans);
-    sceneActors.clear();
-    sceneSpans.clear();
-    PreviousRows before{&previousActors, &previousSpans, &rowIndex};
-    PreviousRows petsBefore{&previousActors, &previousSpans, &rowIndex};
+    const unsigned long long serial = ++stateSerial_;
+    previousActors_.swap(sceneActors_);
+    previousSpans_.swap(sceneSpans_);
+    sceneActors_.clear();
+    sceneSpans_.clear();
+    PreviousRows before{&previousActors_, &previousSpans_, &rowIndex_};
+    PreviousRows petsBefore{&previousActors_, &previousSpans_, &rowIndex_};
     std::unordered_map<const droid::JSONObject::Impl*, droid::JSONObject> refused;
     const droid::JSONObject player = Json::object(state, "player");
     const std::string self = player.optString("id", "");
-    const bool sameSelf = self == previousSelf;
-    if (!sameSelf) previousSelf = self;
+    const bool sameSelf = self == previousSelf_;
+    if (!sameSelf) previousSelf_ = self;
     const size_t owners = gatherRows(state, player, petsBefore);
     // The index the pets' lookups made, if any, serves the rows' too.
     before.indexed = petsBefore.indexed;
@@ -457,49 +457,49 @@ droid::JSONObject WorldView::updateTracks(long long now) {
     bool spanAgain = false;
     const size_t seen =
         readRows(before, refused, player, self, sameSelf, serial, owners, spanAgain);
-    stateActors.clear();
-    statePets.clear();
-    freshPets.clear();
-    previousActors.clear();
-    previousSpans.clear();
+    stateActors_.clear();
+    statePets_.clear();
+    freshPets_.clear();
+    previousActors_.clear();
+    previousSpans_.clear();
     if (spanAgain) spanScene();
-    sceneIndexed = false;
-    refusedRows.swap(refused);
-    refusalsToMark = false;
+    sceneIndexed_ = false;
+    refusedRows_.swap(refused);
+    refusalsToMark_ = false;
     dropUnseen(serial, seen);
 
     startEffects(state, now);
-    rowReadings.clear();
-    lastState = state;
+    rowReadings_.clear();
+    lastState_ = state;
   }
 
-  playerFrame = motion.sample(static_cast<double>(now));
-  combatVisuals->expire(now);
+  playerFrame_ = motion_.sample(static_cast<double>(now));
+  combatVisuals_->expire(now);
 
-  effects.erase(std::remove_if(effects.begin(), effects.end(),
-                               [now](const Fx& fx) {
-                                 const long long frames = intOf(fx.sheet, "frames", 1);
-                                 const long long ms = intOf(fx.sheet, "ms", 100);
-                                 const long long life =
-                                     std::max(fx.sheet.optLong("durationMs", frames * ms), 100LL);
-                                 return now - fx.start > life;
-                               }),
-                effects.end());
+  effects_.erase(std::remove_if(effects_.begin(), effects_.end(),
+                                [now](const Fx& fx) {
+                                  const long long frames = intOf(fx.sheet, "frames", 1);
+                                  const long long ms = intOf(fx.sheet, "ms", 100);
+                                  const long long life =
+                                      std::max(fx.sheet.optLong("durationMs", frames * ms), 100LL);
+                                  return now - fx.start > life;
+                                }),
+                 effects_.end());
   return state;
 }
 
 const droid::JSONObject::Impl* WorldView::framePlayerRow() const {
-  if (!frameState) return nullptr;
-  if (framePlayerOf_.identity() == frameState.identity()) return framePlayer_.identity();
-  return frameState.optJSONObject("player").identity();
+  if (!frameState_) return nullptr;
+  if (framePlayerOf_.identity() == frameState_.identity()) return framePlayer_.identity();
+  return frameState_.optJSONObject("player").identity();
 }
 
 WorldView::PointF WorldView::positionOf(const droid::JSONObject& actor, const SceneActor* scene,
                                         long long t) {
   const droid::JSONObject::Impl* row = actor.identity();
   if (row && row == framePlayerRow()) {
-    if (!playerFrame) throw droid::IllegalStateException("Player motion frame is missing");
-    return PointF{static_cast<float>(playerFrame->x), static_cast<float>(playerFrame->y)};
+    if (!playerFrame_) throw droid::IllegalStateException("Player motion frame is missing");
+    return PointF{static_cast<float>(playerFrame_->x), static_cast<float>(playerFrame_->y)};
   }
   // A row of the scene has the track of its id.
   if (scene && scene->track) return scene->track->sample(t);

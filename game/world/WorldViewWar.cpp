@@ -23,20 +23,20 @@ class WorldView::WarCanvas final : public GuildScene::Canvas {
             float srcW, float srcH) override {
     view_.quad(view_.texture(key), x, y, w, h, srcX, srcY, srcW, srcH, 1, 0);
   }
-  bool cached(const std::string& key) const override { return view_.textures.count(key) != 0; }
+  bool cached(const std::string& key) const override { return view_.textures_.count(key) != 0; }
   void keep(const std::string& key, const std::shared_ptr<droid::Bitmap>& bitmap) override {
     auto made = std::make_shared<WorldView::Texture>(WorldView::Texture{
-        WorldView::upload(view_.backend, bitmap), bitmap->getWidth(), bitmap->getHeight()});
+        WorldView::upload(view_.backend_, bitmap), bitmap->getWidth(), bitmap->getHeight()});
     bitmap->recycle();
-    view_.textures[key] = std::move(made);
+    view_.textures_[key] = std::move(made);
   }
   void sheet(const std::string& name, const droid::JSONObject& path, float x, float y,
              long long time) override {
-    const CombatVisuals& visuals = *view_.combatVisuals;
+    const CombatVisuals& visuals = *view_.combatVisuals_;
     if (!visuals.classic) return;
     const droid::JSONObject definition = visuals.classic.optJSONObject(name);
     if (!definition) return;
-    view_.combatVisuals->drawSheet(definition, path, x, y, time, true, std::nanf(""));
+    view_.combatVisuals_->drawSheet(definition, path, x, y, time, true, std::nanf(""));
   }
   std::pair<float, float> position(const droid::JSONObject& actor, long long now) override {
     const WorldView::PointF at = view_.position(actor, now);
@@ -49,8 +49,8 @@ class WorldView::WarCanvas final : public GuildScene::Canvas {
 };
 
 GuildScene::Canvas& WorldView::war() {
-  if (!warCanvas) warCanvas = std::make_unique<WarCanvas>(*this);
-  return *warCanvas;
+  if (!warCanvas_) warCanvas_ = std::make_unique<WarCanvas>(*this);
+  return *warCanvas_;
 }
 
 }  // namespace orvek

@@ -21,42 +21,42 @@ struct MainActivityProbe {
   static std::vector<std::string> handOutSteps() { return MainActivity::handOutSteps(); }
 
   // Fields.
-  static auto& originTitleFailures(MainActivity& a) { return a.originTitleFailures; }
-  static auto& connectionEnd(MainActivity& a) { return a.connectionEnd; }
-  static auto& trainingFailures(MainActivity& a) { return a.trainingFailures; }
+  static auto& originTitleFailures(MainActivity& a) { return a.originTitleFailures_; }
+  static auto& connectionEnd(MainActivity& a) { return a.connectionEnd_; }
+  static auto& trainingFailures(MainActivity& a) { return a.trainingFailures_; }
   static auto& worldView(MainActivity& a) { return a.worldView_; }
-  static auto& updateStatus(MainActivity& a) { return a.updateStatus; }
-  static auto& updateProgress(MainActivity& a) { return a.updateProgress; }
-  static auto& loginUi(MainActivity& a) { return a.loginUi; }
-  static auto& lastHudUpdate(MainActivity& a) { return a.lastHudUpdate; }
+  static auto& updateStatus(MainActivity& a) { return a.updateStatus_; }
+  static auto& updateProgress(MainActivity& a) { return a.updateProgress_; }
+  static auto& loginUi(MainActivity& a) { return a.loginUi_; }
+  static auto& lastHudUpdate(MainActivity& a) { return a.lastHudUpdate_; }
   static auto& hud(MainActivity& a) { return a.hud_; }
-  static auto& hudView(MainActivity& a) { return a.hudView; }
-  static auto& chatDraft(MainActivity& a) { return a.chatDraft; }
-  static auto& chatDraftOwner(MainActivity& a) { return a.chatDraftOwner; }
-  static auto& reflowKey(MainActivity& a) { return a.reflowKey; }
-  static auto& tick(MainActivity& a) { return a.tick; }
-  static auto& tickFolder(MainActivity& a) { return a.tickFolder; }
-  static auto& stateTaker(MainActivity& a) { return a.stateTaker; }
-  static auto& resumed(MainActivity& a) { return a.resumed; }
-  static auto& rankingSection(MainActivity& a) { return a.rankingSection; }
-  static auto& takenEvents(MainActivity& a) { return a.takenEvents; }
-  static auto& takenOrder(MainActivity& a) { return a.takenOrder; }
-  static auto& eventsPrimed(MainActivity& a) { return a.eventsPrimed; }
-  static auto& chatUnread(MainActivity& a) { return a.chatUnread; }
-  static auto& partyInvitations(MainActivity& a) { return a.partyInvitations; }
-  static auto& community(MainActivity& a) { return a.community; }
-  static auto& feedback(MainActivity& a) { return a.feedback; }
-  static auto& hunts(MainActivity& a) { return a.hunts; }
-  static auto& tutorialGuide(MainActivity& a) { return a.tutorialGuide; }
-  static auto& genesis(MainActivity& a) { return a.genesis; }
-  static auto& shops(MainActivity& a) { return a.shops; }
-  static auto& realmShop(MainActivity& a) { return a.realmShop; }
-  static auto& shownFeedback(MainActivity& a) { return a.shownFeedback; }
-  static auto& feedbackUntil(MainActivity& a) { return a.feedbackUntil; }
-  static auto& feedbackPosted(MainActivity& a) { return a.feedbackPosted; }
-  static auto& nextFeedbackRunnable(MainActivity& a) { return a.nextFeedbackRunnable; }
-  static auto& feedbackRunnable(MainActivity& a) { return a.feedbackRunnable; }
-  static auto& notifier(MainActivity& a) { return a.notifier; }
+  static auto& hudView(MainActivity& a) { return a.hudView_; }
+  static auto& chatDraft(MainActivity& a) { return a.chatDraft_; }
+  static auto& chatDraftOwner(MainActivity& a) { return a.chatDraftOwner_; }
+  static auto& reflowKey(MainActivity& a) { return a.reflowKey_; }
+  static auto& tick(MainActivity& a) { return a.tick_; }
+  static auto& tickFolder(MainActivity& a) { return a.tickFolder_; }
+  static auto& stateTaker(MainActivity& a) { return a.stateTaker_; }
+  static auto& resumed(MainActivity& a) { return a.resumed_; }
+  static auto& rankingSection(MainActivity& a) { return a.rankingSection_; }
+  static auto& takenEvents(MainActivity& a) { return a.takenEvents_; }
+  static auto& takenOrder(MainActivity& a) { return a.takenOrder_; }
+  static auto& eventsPrimed(MainActivity& a) { return a.eventsPrimed_; }
+  static auto& chatUnread(MainActivity& a) { return a.chatUnread_; }
+  static auto& partyInvitations(MainActivity& a) { return a.partyInvitations_; }
+  static auto& community(MainActivity& a) { return a.community_; }
+  static auto& feedback(MainActivity& a) { return a.feedback_; }
+  static auto& hunts(MainActivity& a) { return a.hunts_; }
+  static auto& tutorialGuide(MainActivity& a) { return a.tutorialGuide_; }
+  static auto& genesis(MainActivity& a) { return a.genesis_; }
+  static auto& shops(MainActivity& a) { return a.shops_; }
+  static auto& realmShop(MainActivity& a) { return a.realmShop_; }
+  static auto& shownFeedback(MainActivity& a) { return a.shownFeedback_; }
+  static auto& feedbackUntil(MainActivity& a) { return a.feedbackUntil_; }
+  static auto& feedbackPosted(MainActivity& a) { return a.feedbackPosted_; }
+  static auto& nextFeedbackRunnable(MainActivity& a) { return a.nextFeedbackRunnable_; }
+  static auto& feedbackRunnable(MainActivity& a) { return a.feedbackRunnable_; }
+  static auto& notifier(MainActivity& a) { return a.notifier_; }
 
   // Helpers.
   template <class... A>

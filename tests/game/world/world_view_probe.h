@@ -67,44 +67,44 @@ struct WorldViewProbe {
   static int& quadCount(WorldView& view) { return view.records_->quadCount; }
 
   // Fields.
-  static WorldView*& current() { return WorldView::current; }
-  static auto& acceptTime(WorldView& view) { return view.acceptTime; }
-  static auto& backend(WorldView& view) { return view.backend; }
-  static auto& characterArt(WorldView& view) { return view.characterArt; }
-  static auto& characterHeight(WorldView& view) { return view.characterHeight; }
-  static auto& combatVisuals(WorldView& view) { return view.combatVisuals; }
+  static WorldView*& current() { return WorldView::current_; }
+  static auto& acceptTime(WorldView& view) { return view.acceptTime_; }
+  static auto& backend(WorldView& view) { return view.backend_; }
+  static auto& characterArt(WorldView& view) { return view.characterArt_; }
+  static auto& characterHeight(WorldView& view) { return view.characterHeight_; }
+  static auto& combatVisuals(WorldView& view) { return view.combatVisuals_; }
   static auto& covered_(WorldView& view) { return view.covered_; }
-  static auto& crowdLooked(WorldView& view) { return view.crowdLooked; }
-  static auto& dayCycle(WorldView& view) { return view.dayCycle; }
-  static auto& decoder(WorldView& view) { return view.decoder; }
-  static auto& definitions(WorldView& view) { return view.definitions; }
-  static auto& drawlessKinds(WorldView& view) { return view.drawlessKinds; }
-  static auto& effects(WorldView& view) { return view.effects; }
-  static auto& frameActors(WorldView& view) { return view.frameActors; }
-  static auto& frameCells(WorldView& view) { return view.frameCells; }
-  static auto& frameState(WorldView& view) { return view.frameState; }
-  static auto& labelVersions(WorldView& view) { return view.labelVersions; }
-  static auto& labels(WorldView& view) { return view.labels; }
-  static auto& lastState(WorldView& view) { return view.lastState; }
-  static auto& latestState(WorldView& view) { return view.latestState; }
-  static auto& lightsLooked(WorldView& view) { return view.lightsLooked; }
-  static auto& looks(WorldView& view) { return view.looks; }
-  static auto& motion(WorldView& view) { return view.motion; }
-  static auto& nameRenderer(WorldView& view) { return view.nameRenderer; }
-  static auto& navigationCells(WorldView& view) { return view.navigationCells; }
-  static auto& navigationFloor(WorldView& view) { return view.navigationFloor; }
-  static auto& playerFrame(WorldView& view) { return view.playerFrame; }
-  static auto& refusedRows(WorldView& view) { return view.refusedRows; }
-  static auto& renderCount(WorldView& view) { return view.renderCount; }
-  static auto& rowsRefused(WorldView& view) { return view.rowsRefused; }
-  static auto& sceneActors(WorldView& view) { return view.sceneActors; }
-  static auto& sceneSpans(WorldView& view) { return view.sceneSpans; }
-  static auto& spareLabels(WorldView& view) { return view.spareLabels; }
-  static auto& speech(WorldView& view) { return view.speech; }
-  static auto& textures(WorldView& view) { return view.textures; }
-  static auto& tileDraws(WorldView& view) { return view.tileDraws; }
-  static auto& unknownCapped(WorldView& view) { return view.unknownCapped; }
-  static auto& unknownLogged(WorldView& view) { return view.unknownLogged; }
+  static auto& crowdLooked(WorldView& view) { return view.crowdLooked_; }
+  static auto& dayCycle(WorldView& view) { return view.dayCycle_; }
+  static auto& decoder(WorldView& view) { return view.decoder_; }
+  static auto& definitions(WorldView& view) { return view.definitions_; }
+  static auto& drawlessKinds(WorldView& view) { return view.drawlessKinds_; }
+  static auto& effects(WorldView& view) { return view.effects_; }
+  static auto& frameActors(WorldView& view) { return view.frameActors_; }
+  static auto& frameCells(WorldView& view) { return view.frameCells_; }
+  static auto& frameState(WorldView& view) { return view.frameState_; }
+  static auto& labelVersions(WorldView& view) { return view.labelVersions_; }
+  static auto& labels(WorldView& view) { return view.labels_; }
+  static auto& lastState(WorldView& view) { return view.lastState_; }
+  static auto& latestState(WorldView& view) { return view.latestState_; }
+  static auto& lightsLooked(WorldView& view) { return view.lightsLooked_; }
+  static auto& looks(WorldView& view) { return view.looks_; }
+  static auto& motion(WorldView& view) { return view.motion_; }
+  static auto& nameRenderer(WorldView& view) { return view.nameRenderer_; }
+  static auto& navigationCells(WorldView& view) { return view.navigationCells_; }
+  static auto& navigationFloor(WorldView& view) { return view.navigationFloor_; }
+  static auto& playerFrame(WorldView& view) { return view.playerFrame_; }
+  static auto& refusedRows(WorldView& view) { return view.refusedRows_; }
+  static auto& renderCount(WorldView& view) { return view.renderCount_; }
+  static auto& rowsRefused(WorldView& view) { return view.rowsRefused_; }
+  static auto& sceneActors(WorldView& view) { return view.sceneActors_; }
+  static auto& sceneSpans(WorldView& view) { return view.sceneSpans_; }
+  static auto& spareLabels(WorldView& view) { return view.spareLabels_; }
+  static auto& speech(WorldView& view) { return view.speech_; }
+  static auto& textures(WorldView& view) { return view.textures_; }
+  static auto& tileDraws(WorldView& view) { return view.tileDraws_; }
+  static auto& unknownCapped(WorldView& view) { return view.unknownCapped_; }
+  static auto& unknownLogged(WorldView& view) { return view.unknownLogged_; }
 
   // Helpers.
   template <class... A>
