@@ -69,6 +69,22 @@ void writeQuietly(State& s, const droid::File& target) {
   }
 }
 
+// The entries the file stores (FailureLog::read without the log's state).
+std::vector<droid::JSONObject> readStored(const droid::File& file) {
+  std::vector<droid::JSONObject> list;
+  if (!file.isFile()) return list;
+  const std::vector<uint8_t> bytes = droid::Files::readAllBytes(file);
+  try {
+    droid::JSONArray array(droid::jstr::fromUtf8Bytes(bytes));
+    const int n = array.length();
+    list.reserve(n);
+    for (int i = 0; i < n; ++i) list.push_back(array.getJSONObject(i));
+  } catch (const droid::JSONException&) {
+    throw droid::IOException("Failure log unreadable", std::current_exception());
+  }
+  return list;
+}
+
 // Puts the log of `target` into the state, under its lock. An unreadable
 // file is set aside as ".bad" and the log restarts with a "log" entry.
 void loadLocked(State& s, const droid::File& target, long long at) {
@@ -77,7 +93,7 @@ void loadLocked(State& s, const droid::File& target, long long at) {
   if (s.loaded && s.unwritten) writeQuietly(s, s.loadedFrom);
   std::vector<droid::JSONObject> list;
   try {
-    list = FailureLog::read(target);
+    list = readStored(target);
   } catch (const droid::IOException& e) {
     list.clear();
     FailureLog::merge(list, FailureLog::entry("log", e, at));
@@ -286,18 +302,14 @@ void FailureLog::merge(std::vector<droid::JSONObject>& list, const droid::JSONOb
 }
 
 std::vector<droid::JSONObject> FailureLog::read(const droid::File& file) {
-  std::vector<droid::JSONObject> list;
-  if (!file.isFile()) return list;
-  const std::vector<uint8_t> bytes = droid::Files::readAllBytes(file);
-  try {
-    droid::JSONArray array(droid::jstr::fromUtf8Bytes(bytes));
-    const int n = array.length();
-    list.reserve(n);
-    for (int i = 0; i < n; ++i) list.push_back(array.getJSONObject(i));
-  } catch (const droid::JSONException&) {
-    throw droid::IOException("Failure log unreadable", std::current_exception());
+  {
+    // The log as it stands: what a record holds and its write on the writer
+    // thread has not stored yet goes to the file first.
+    State& s = state();
+    std::lock_guard<std::mutex> hold(s.lock);
+    if (s.loaded && s.loadedFrom == file && s.unwritten) writeQuietly(s, file);
   }
-  return list;
+  return readStored(file);
 }
 
 void FailureLog::write(const droid::File& file, const std::vector<droid::JSONObject>& list) {

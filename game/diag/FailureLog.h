@@ -114,7 +114,9 @@ class FailureLog {
   // Counts the entry into the last one when it is the same failure, else
   // appends it; then drops the oldest beyond LIMIT.
   static void merge(std::vector<droid::JSONObject>& list, const droid::JSONObject& entry);
-  // The entries of a log file; none when it does not exist. IOException
+  // The entries of a log file, with what the log holds for it and has not
+  // written yet (a record's write waits for the writer thread) written
+  // first; none when it does not exist. IOException
   // "Failure log unreadable" (with the JSON failure as cause) when it is not a
   // JSON array of objects; read errors pass on.
   static std::vector<droid::JSONObject> read(const droid::File& file);

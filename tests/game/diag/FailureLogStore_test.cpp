@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "diag_support.h"
 #include "droid/lang/exceptions.h"
@@ -124,6 +125,20 @@ TEST(FailureLogStoreTest, RecordWritesOnTheWorkerThread) {
   const droid::JSONObject e = logOf(dir).getJSONObject(0);
   EXPECT_EQ(e.getInt("status"), 401);
   EXPECT_EQ(e.getString("error"), "devizu.orvek.client.Api$HttpFailure");
+}
+
+// A record's write waits for the writer thread; a read meanwhile gives the
+// log as it stands, the record in it.
+TEST(FailureLogStoreTest, AReadRightAfterARecordFindsIt) {
+  TempDir dir;
+  const droid::File folder(dir.path());
+  const droid::File file(folder, FailureLog::FILE);
+  for (int i = 1; i <= 50; ++i) {
+    FailureLog::record(folder, "game", droid::IOException("again"), i);
+    const std::vector<droid::JSONObject> entries = FailureLog::read(file);
+    ASSERT_EQ(entries.size(), 1u) << i;
+    EXPECT_EQ(entries[0].getInt("count"), i);
+  }
 }
 
 TEST(FailureLogStoreTest, SwitchingFoldersKeepsWhatTheFirstHadNotWritten) {
