@@ -257,20 +257,23 @@ TEST(MaskCacheTest, StaysWithinItsBounds) {
   EXPECT_EQ(cache.bytes(), 0u);
 }
 
+// The key of a zigzag path of `points` points starting at (i, 0).
+MaskKey zigzagKey(int i, int points) {
+  MaskKey k;
+  k.sigma = 2;
+  gfx::PathData path;
+  path.moveTo(i, 0);
+  for (int p = 1; p < points; p++) path.lineTo(i + p, p * 0.5);
+  k.setPath(path);
+  return k;
+}
+
 // A full store gives its oldest entry's node and key storage to the new
 // entry: storing makes nothing when that room holds the new path, and the
 // store finds what it holds and counts its bytes as before.
 TEST(MaskCacheTest, AFullStoreGivesItsOldestRoomToTheNew) {
   MaskCache cache;
-  auto key = [](int i, int points) {
-    MaskKey k;
-    k.sigma = 2;
-    gfx::PathData path;
-    path.moveTo(i, 0);
-    for (int p = 1; p < points; p++) path.lineTo(i + p, p * 0.5);
-    k.setPath(path);
-    return k;
-  };
+  const auto key = zigzagKey;
   std::vector<gfx::Image> masks(MaskCache::kMaxEntries + 2);
   for (size_t i = 0; i < masks.size(); i++)
     ASSERT_TRUE(masks[i].create(8 + i, 4, gfx::Format::kA8));
@@ -379,15 +382,7 @@ TEST(MaskCacheTest, AnEntryKeepsItsKeysRoomForTheNextLongPath) {
   MaskCache cache;
   cache.makeRoom();
   const int n = static_cast<int>(MaskCache::kMaxEntries);
-  auto key = [](int i, int points) {
-    MaskKey k;
-    k.sigma = 2;
-    gfx::PathData path;
-    path.moveTo(i, 0);
-    for (int p = 1; p < points; p++) path.lineTo(i + p, p * 0.5);
-    k.setPath(path);
-    return k;
-  };
+  const auto key = zigzagKey;
   std::vector<MaskKey> longer, shorter, again;
   for (int i = 0; i < n; i++) {
     longer.push_back(key(i, 1000));
